@@ -1,0 +1,182 @@
+#include "platform/app/Dialogs.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+
+namespace tapp {
+
+namespace {
+
+QMessageBox::Icon iconOf(MsgType type)
+{
+    switch (type) {
+    case MsgType::Warning: return QMessageBox::Warning;
+    case MsgType::Error: return QMessageBox::Critical;
+    case MsgType::Information: return QMessageBox::Information;
+    case MsgType::Confirmation: return QMessageBox::Question;
+    case MsgType::Custom: return QMessageBox::NoIcon;
+    }
+    return QMessageBox::NoIcon;
+}
+
+const MsgButton kButtonOrder[] = {mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore};
+
+QMessageBox::ButtonRole roleOf(MsgButton b)
+{
+    switch (b) {
+    case mbYes: return QMessageBox::YesRole;
+    case mbNo: return QMessageBox::NoRole;
+    case mbOK: return QMessageBox::AcceptRole;
+    case mbCancel: return QMessageBox::RejectRole;
+    case mbAbort: return QMessageBox::DestructiveRole;
+    default: return QMessageBox::ActionRole;
+    }
+}
+
+
+} // namespace
+
+Dialogs& Dialogs::instance()
+{
+    static Dialogs dialogs;
+    return dialogs;
+}
+
+int Dialogs::answer(const DialogRequest& request)
+{
+    m_history.push_back(request);
+    return m_responder(request);
+}
+
+int Dialogs::messageDlg(const QString& text, MsgType type, MsgButtons buttons, const QString& caption)
+{
+    DialogRequest request;
+    request.kind = DialogRequest::Message;
+    request.type = type;
+    request.text = text;
+    request.buttons = buttons;
+    request.caption = caption.isEmpty() ? typeCaption(type) : caption;
+    if (m_responder)
+        return answer(request);
+    m_history.push_back(request);
+
+    QMessageBox box(iconOf(type), request.caption, text, QMessageBox::NoButton, QApplication::activeWindow());
+    std::vector<std::pair<QAbstractButton*, MsgButton>> added;
+    for (MsgButton b : kButtonOrder) {
+        if (buttons.testFlag(b))
+            added.emplace_back(box.addButton(buttonCaption(b), roleOf(b)), b);
+    }
+    if (added.empty())
+        added.emplace_back(box.addButton(buttonCaption(mbOK), QMessageBox::AcceptRole), mbOK);
+    box.setDefaultButton(qobject_cast<QPushButton*>(added.front().first));
+    box.exec();
+    for (const auto& [button, value] : added) {
+        if (box.clickedButton() == button)
+            return value;
+    }
+    // Closed with Esc or the close box: the cancelling button if there is one.
+    if (buttons.testFlag(mbCancel))
+        return mbCancel;
+    if (buttons.testFlag(mbNo))
+        return mbNo;
+    return added.front().second;
+}
+
+bool Dialogs::printDialog(QPrinter& printer, QWidget* parent, int minPage, int maxPage)
+{
+    DialogRequest request;
+    request.kind = DialogRequest::Print;
+    request.text = printer.outputFileName();
+    if (m_responder)
+        return answer(request) == mbOK;
+    m_history.push_back(request);
+    QPrintDialog dialog(&printer, parent);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    dialog.setMinMax(minPage, maxPage);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+QString Dialogs::saveFileName(QWidget* parent, const QString& defaultSuffix, const QString& proposed)
+{
+    DialogRequest request;
+    request.kind = DialogRequest::SaveFile;
+    request.text = proposed;
+    if (m_responder) {
+        int rc = answer(request);
+        QString name = rc == mbOK ? m_nextSaveName : QString();
+        m_nextSaveName.clear();
+        return name;
+    }
+    m_history.push_back(request);
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(defaultSuffix);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    if (!proposed.isEmpty())
+        dialog.selectFile(proposed);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().first();
+}
+
+int Dialogs::showModal(QDialog& dialog)
+{
+    DialogRequest request;
+    request.kind = DialogRequest::Modal;
+    request.objectName = dialog.objectName();
+    request.caption = dialog.windowTitle();
+    m_history.push_back(request);
+    return dialog.exec();
+}
+
+void Dialogs::setResponder(Responder responder) { m_responder = std::move(responder); }
+void Dialogs::clearResponder() { m_responder = nullptr; }
+
+QString Dialogs::typeCaption(MsgType type) const
+{
+    // Portuguese and English keep the platform's English captions.
+    const bool es = m_language == 2;
+    switch (type) {
+    case MsgType::Warning: return es ? QStringLiteral("Advertencia") : QStringLiteral("Warning");
+    case MsgType::Error: return es ? QStringLiteral("Error") : QStringLiteral("Error");
+    case MsgType::Information: return es ? QStringLiteral("Información") : QStringLiteral("Information");
+    case MsgType::Confirmation: return es ? QStringLiteral("Confirmar") : QStringLiteral("Confirm");
+    case MsgType::Custom: return QString();
+    }
+    return QString();
+}
+
+QString Dialogs::buttonCaption(MsgButton button) const
+{
+    const bool es = m_language == 2;
+    switch (button) {
+    case mbYes: return es ? QStringLiteral("&Sí") : QStringLiteral("&Yes");
+    case mbNo: return es ? QStringLiteral("&No") : QStringLiteral("&No");
+    case mbOK: return QStringLiteral("OK");
+    case mbCancel: return es ? QStringLiteral("Cancelar") : QStringLiteral("Cancel");
+    case mbAbort: return es ? QStringLiteral("&Abortar") : QStringLiteral("&Abort");
+    case mbRetry: return es ? QStringLiteral("&Reintente") : QStringLiteral("&Retry");
+    case mbIgnore: return es ? QStringLiteral("&Pasar por alto") : QStringLiteral("&Ignore");
+    default: return QString();
+    }
+}
+
+ScriptedDialogs::ScriptedDialogs(Dialogs::Responder responder)
+{
+    Dialogs::instance().clearHistory();
+    Dialogs::instance().setResponder(std::move(responder));
+}
+
+ScriptedDialogs::~ScriptedDialogs()
+{
+    Dialogs::instance().clearResponder();
+}
+
+} // namespace tapp

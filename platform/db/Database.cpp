@@ -1,0 +1,254 @@
+#include "platform/db/Database.h"
+
+#include "platform/db/DataSet.h"
+#include "platform/db/DatabaseError.h"
+#include "platform/db/Dialect.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <atomic>
+
+namespace tdb {
+
+namespace {
+std::atomic<int> g_connectionCounter{0};
+}
+
+Database::Database(const QString& databaseName, Session& session, QObject* parent)
+    : QObject(parent), m_name(databaseName), m_session(session)
+{
+    setObjectName(databaseName);
+    m_session.registerDatabase(this);
+}
+
+Database::~Database()
+{
+    // Datasets outlive us only by mistake; never let them reach a dead object.
+    for (DataSet* ds : m_dataSets)
+        ds->forgetDatabase();
+    m_dataSets.clear();
+    m_adopted = nullptr;
+    closeOwn();
+    m_session.unregisterDatabase(this);
+}
+
+QString Database::paramsText() const
+{
+    QString text;
+    for (const QString& line : m_params)
+        text += line + QStringLiteral("\r\n");
+    return text;
+}
+
+void Database::setParamsText(const QString& text)
+{
+    QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n")));
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    setParams(lines);
+}
+
+void Database::setParams(const QStringList& lines)
+{
+    if (m_state != State::NotConnected)
+        throw DatabaseError(QStringLiteral("Cannot change the parameters of an open database"));
+    m_params = lines;
+}
+
+QString Database::param(const QString& name) const
+{
+    for (const QString& line : m_params) {
+        const int eq = line.indexOf(QLatin1Char('='));
+        const QString key = eq < 0 ? line : line.left(eq);
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return eq < 0 ? QString() : line.mid(eq + 1);
+    }
+    return QString();
+}
+
+bool Database::hasParam(const QString& name) const
+{
+    for (const QString& line : m_params) {
+        const int eq = line.indexOf(QLatin1Char('='));
+        if ((eq < 0 ? line : line.left(eq)).compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+void Database::open()
+{
+    if (m_state != State::NotConnected)
+        return;
+    auto dialect = Dialect::create(m_settings.backend);
+    const QString connectionName = QStringLiteral("%1#%2").arg(m_name).arg(++g_connectionCounter);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(dialect->driverName(), connectionName);
+        if (m_settings.isPostgres()) {
+            db.setHostName(m_settings.host);
+            db.setPort(m_settings.port);
+            db.setDatabaseName(m_settings.database);
+            db.setUserName(m_settings.user);
+            if (!m_settings.password.isEmpty())
+                db.setPassword(m_settings.password);
+            db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+        } else {
+            if (m_settings.file.isEmpty() || !QFileInfo(m_settings.file).isFile()) {
+                db = QSqlDatabase();
+                QSqlDatabase::removeDatabase(connectionName);
+                throw DatabaseError(QStringLiteral("Banco de dados não encontrado: %1")
+                                        .arg(m_settings.file.isEmpty() ? QStringLiteral("(nenhum arquivo configurado)") : m_settings.file));
+            }
+            db.setDatabaseName(m_settings.file);
+        }
+        if (!db.open()) {
+            const QString why = db.lastError().text();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(connectionName);
+            throw DatabaseError(QStringLiteral("Não foi possível conectar ao banco de dados (%1): %2").arg(m_settings.describe(), why));
+        }
+        if (m_settings.isPostgres())
+            db.exec(QStringLiteral("SET client_min_messages TO warning"));
+        try {
+            dialect->prepareConnection(db, m_settings);
+        } catch (...) {
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(connectionName);
+            throw;
+        }
+    }
+    m_ownDialect = std::move(dialect);
+    m_own = std::make_unique<Handle>();
+    m_own->session = &m_session;
+    m_own->connectionName = connectionName;
+    m_own->dialect = m_ownDialect.get();
+    m_session.registerHandle(m_own.get());
+    m_state = State::OwnConnection;
+    if (m_afterConnect) {
+        try {
+            m_afterConnect(*this);
+        } catch (...) {
+            closeOwn();
+            throw;
+        }
+    }
+}
+
+void Database::closeOwn()
+{
+    if (!m_own) {
+        if (m_state == State::OwnConnection)
+            m_state = State::NotConnected;
+        return;
+    }
+    const QString name = m_own->connectionName;
+    m_session.unregisterHandle(m_own.get());
+    m_own.reset();
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (db.isValid())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    m_ownDialect.reset();
+    if (m_state == State::OwnConnection)
+        m_state = State::NotConnected;
+}
+
+void Database::close()
+{
+    closeDataSets();
+    if (m_state == State::Adopted) {
+        m_adopted = nullptr;
+        m_state = State::NotConnected;
+    } else if (m_state == State::OwnConnection) {
+        closeOwn();
+    }
+}
+
+void Database::adopt(Handle* handle)
+{
+    close();
+    if (!handle || !m_session.ownsHandle(handle))
+        throw DatabaseError(QStringLiteral("Database handle owned by a different session"));
+    m_adopted = handle;
+    m_state = State::Adopted;
+}
+
+void Database::releaseHandle()
+{
+    if (m_state == State::Adopted)
+        close();
+}
+
+Handle* Database::handle() const
+{
+    if (m_state == State::Adopted)
+        return m_adopted;
+    if (m_state == State::OwnConnection)
+        return m_own.get();
+    return nullptr;
+}
+
+QSqlDatabase Database::connection()
+{
+    if (m_state == State::NotConnected)
+        open();
+    Handle* h = handle();
+    if (!h || !m_session.ownsHandle(h))
+        throw DatabaseError(QStringLiteral("Database handle is no longer valid"));
+    return QSqlDatabase::database(h->connectionName, false);
+}
+
+Dialect& Database::dialect()
+{
+    if (m_state == State::NotConnected)
+        open();
+    Handle* h = handle();
+    if (!h || !h->dialect)
+        throw DatabaseError(QStringLiteral("Database handle is no longer valid"));
+    return *h->dialect;
+}
+
+void Database::attachDataSet(DataSet* ds)
+{
+    if (!m_dataSets.contains(ds))
+        m_dataSets.append(ds);
+}
+
+void Database::detachDataSet(DataSet* ds)
+{
+    m_dataSets.removeAll(ds);
+}
+
+void Database::closeDataSets()
+{
+    const QList<DataSet*> sets = m_dataSets;
+    for (DataSet* ds : sets)
+        ds->close();
+}
+
+Transaction::Transaction(Database& db) : m_connection(db.connection())
+{
+    if (!m_connection.transaction())
+        throw DatabaseError(m_connection.lastError().text());
+}
+
+Transaction::~Transaction()
+{
+    if (!m_done)
+        m_connection.rollback();
+}
+
+void Transaction::commit()
+{
+    if (!m_connection.commit())
+        throw DatabaseError(m_connection.lastError().text());
+    m_done = true;
+}
+
+} // namespace tdb

@@ -1,0 +1,100 @@
+#pragma once
+#include "platform/db/ConnectionSettings.h"
+#include "platform/db/Session.h"
+
+#include <QObject>
+#include <QSqlDatabase>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace tdb {
+
+class DataSet;
+class Dialect;
+
+// A named database connection object. Not connected until the first query
+// needs it; then it either opens a connection of its own from its settings
+// (and runs its after-connect hook) or uses a handle it adopted from another
+// Database of the same session (the host's), which it never closes.
+class Database : public QObject {
+    Q_OBJECT
+public:
+    enum class State { NotConnected, OwnConnection, Adopted };
+
+    explicit Database(const QString& databaseName, Session& session = Session::defaultSession(), QObject* parent = nullptr);
+    ~Database() override;
+
+    QString databaseName() const { return m_name; }
+    Session& session() const { return m_session; }
+    State state() const { return m_state; }
+    bool connected() const { return m_state != State::NotConnected; }
+
+    // Connection parameters: name=value lines, looked up without case, the first
+    // line with the name wins.
+    QStringList params() const { return m_params; }
+    QString paramsText() const;
+    // Replaces the whole list; only while no handle is held.
+    void setParamsText(const QString& text);
+    void setParams(const QStringList& lines);
+    QString param(const QString& name) const;
+    bool hasParam(const QString& name) const;
+
+    void setConnectionSettings(const ConnectionSettings& settings) { m_settings = settings; }
+    const ConnectionSettings& connectionSettings() const { return m_settings; }
+
+    // Runs after an own connection opened (not on adoption). May throw; the
+    // connection is then closed again and the error travels on.
+    void setAfterConnect(std::function<void(Database&)> hook) { m_afterConnect = std::move(hook); }
+
+    // Opens the own connection when not connected.
+    void open();
+    // Closes every attached dataset; closes an own connection, lets go of an
+    // adopted one.
+    void close();
+    // Uses another Database's connection; it must belong to this session.
+    void adopt(Handle* handle);
+    // Lets go of an adopted handle (the owner's connection stays open).
+    void releaseHandle();
+
+    // The handle of the connection held (own or adopted); nullptr when none.
+    Handle* handle() const;
+    // The live connection; opens the own connection on demand.
+    QSqlDatabase connection();
+    Dialect& dialect();
+
+    void attachDataSet(DataSet* ds);
+    void detachDataSet(DataSet* ds);
+    void closeDataSets();
+
+private:
+    void closeOwn();
+
+    QString m_name;
+    Session& m_session;
+    State m_state = State::NotConnected;
+    QStringList m_params;
+    ConnectionSettings m_settings;
+    std::function<void(Database&)> m_afterConnect;
+    std::unique_ptr<Handle> m_own;       // handle of the own connection
+    std::unique_ptr<Dialect> m_ownDialect;
+    Handle* m_adopted = nullptr;
+    QList<DataSet*> m_dataSets;
+};
+
+// Rolls back unless commit() is reached.
+class Transaction {
+public:
+    explicit Transaction(Database& db);
+    ~Transaction();
+    void commit();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+private:
+    QSqlDatabase m_connection;
+    bool m_done = false;
+};
+
+} // namespace tdb

@@ -1,0 +1,61 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+
+class QSqlDatabase;
+class QSqlError;
+
+namespace tdb {
+
+struct ConnectionSettings;
+
+// The few spellings that differ between the plant's databases. Everything else
+// in the module's SQL is the same text on every backend. Routines are named the
+// way the plant's packages name them ("TALVO.PKG_TALVO.GET_EMPRESA"), compared
+// without case.
+class Dialect {
+public:
+    virtual ~Dialect() = default;
+
+    virtual QString name() const = 0;        // "sqlite", "postgres"
+    virtual QString driverName() const = 0;  // Qt driver
+
+    // The server's current date and time, second resolution.
+    virtual QString sysdate() const = 0;
+    // The database user of the connection.
+    virtual QString currentUser() const = 0;
+    // expr moved by a number of seconds (a period's last day extended to
+    // 23:59:59 is addSeconds(expr, 86399)).
+    virtual QString addSeconds(const QString& expr, int seconds) const = 0;
+    QString endOfDay(const QString& expr) const { return addSeconds(expr, 86399); }
+    // Days between two date-times, fractional.
+    virtual QString dayDiff(const QString& later, const QString& earlier) const = 0;
+    // Row number in the order the database retrieves the rows of tableAlias.
+    virtual QString rowNumber(const QString& tableAlias) const = 0;
+    // A server function used as a value inside a statement.
+    virtual QString function(const QString& routine, const QStringList& args = {}) const = 0;
+    // The statements that call a server procedure.
+    virtual QStringList procedure(const QString& routine, const QStringList& args = {}) const = 0;
+    // The statements that enable the plant's role with its password.
+    virtual QStringList enableRole(const QString& role) const = 0;
+    // "DELETE FROM table" (the plant's old scripts omit FROM).
+    QString deleteFrom(const QString& table) const { return QStringLiteral("DELETE FROM ") + table; }
+
+    // Prepares a new connection (functions, attached schemas, session state).
+    virtual void prepareConnection(QSqlDatabase& db, const ConnectionSettings& settings) = 0;
+    // Rewrites a statement before it is prepared (object names the backend
+    // keeps elsewhere). Identity by default.
+    virtual QString rewrite(const QString& sql) const { return sql; }
+    // Converts a bound value for the driver, and a read value back.
+    virtual QVariant toDb(const QVariant& value) const = 0;
+    virtual QVariant fromDb(const QVariant& value) const = 0;
+    // True when the error means the connection is gone.
+    virtual bool isConnectionLost(const QSqlError& error) const = 0;
+
+    static std::unique_ptr<Dialect> create(const QString& backend);
+};
+
+} // namespace tdb

@@ -1,0 +1,30 @@
+#pragma once
+#include "platform/db/Dialect.h"
+
+namespace tdb {
+
+// The plant database on a PostgreSQL server: real schemas and views, the
+// packages' routines as schema-qualified functions (package and routine joined
+// by an underscore), DECODE and NVL from the orafce extension.
+class PostgresDialect : public Dialect {
+public:
+    QString name() const override { return QStringLiteral("postgres"); }
+    QString driverName() const override { return QStringLiteral("QPSQL"); }
+    QString sysdate() const override;
+    QString currentUser() const override;
+    QString addSeconds(const QString& expr, int seconds) const override;
+    QString dayDiff(const QString& later, const QString& earlier) const override;
+    QString rowNumber(const QString& tableAlias) const override;
+    QString function(const QString& routine, const QStringList& args) const override;
+    QStringList procedure(const QString& routine, const QStringList& args) const override;
+    QStringList enableRole(const QString& role) const override;
+    void prepareConnection(QSqlDatabase& db, const ConnectionSettings& settings) override;
+    QVariant toDb(const QVariant& value) const override;
+    QVariant fromDb(const QVariant& value) const override;
+    bool isConnectionLost(const QSqlError& error) const override;
+
+    // "talvo_pec.pkg_acerto.valor_total_acerto" -> "talvo_pec.pkg_acerto_valor_total_acerto"
+    static QString routineName(const QString& routine);
+};
+
+} // namespace tdb

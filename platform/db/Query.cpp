@@ -1,0 +1,251 @@
+#include "platform/db/Query.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/DatabaseError.h"
+#include "platform/db/Dialect.h"
+
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace tdb {
+
+namespace {
+
+FieldType typeOf(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return FieldType::Float;
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Bool:
+        return FieldType::Integer;
+    case QMetaType::QDateTime:
+    case QMetaType::QDate:
+        return FieldType::DateTime;
+    case QMetaType::QByteArray:
+        return FieldType::Blob;
+    case QMetaType::QString:
+        return FieldType::String;
+    default:
+        return FieldType::Unknown;
+    }
+}
+
+QString errorText(const QSqlError& e)
+{
+    const QString db = e.databaseText().trimmed();
+    return db.isEmpty() ? e.text().trimmed() : db;
+}
+
+} // namespace
+
+Query::Query(const QString& databaseName, QObject* parent) : DataSet(parent), m_databaseName(databaseName)
+{
+}
+
+Query::~Query() = default;
+
+QStringList Query::parseParamNames(const QString& sql)
+{
+    QStringList names;
+    const int n = sql.size();
+    for (int i = 0; i < n; ++i) {
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const int end = sql.indexOf(c, i + 1);
+            i = end < 0 ? n : end;
+        } else if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
+            const int end = sql.indexOf(QLatin1Char('\n'), i);
+            i = end < 0 ? n : end;
+        } else if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
+            const int end = sql.indexOf(QStringLiteral("*/"), i + 2);
+            i = end < 0 ? n : end + 1;
+        } else if (c == QLatin1Char(':')) {
+            if (i + 1 < n && sql.at(i + 1) == QLatin1Char(':')) {  // a PostgreSQL cast
+                ++i;
+                continue;
+            }
+            int j = i + 1;
+            while (j < n && (sql.at(j).isLetterOrNumber() || sql.at(j) == QLatin1Char('_')))
+                ++j;
+            if (j > i + 1) {
+                const QString name = sql.mid(i + 1, j - i - 1);
+                if (!names.contains(name))
+                    names << name;
+            }
+            i = j - 1;
+        }
+    }
+    return names;
+}
+
+void Query::reparse()
+{
+    if (active())
+        close();
+    m_paramNames = parseParamNames(sqlText());
+}
+
+void Query::setSql(const QStringList& lines)
+{
+    m_sql = lines;
+    reparse();
+}
+
+void Query::setSql(const QString& text)
+{
+    setSql(text.split(QLatin1Char('\n')));
+}
+
+void Query::addLine(const QString& line)
+{
+    m_sql.append(line);
+    reparse();
+}
+
+void Query::insertLine(int index, const QString& line)
+{
+    m_sql.insert(index, line);
+    reparse();
+}
+
+void Query::removeLine(int index)
+{
+    m_sql.removeAt(index);
+    reparse();
+}
+
+void Query::clearSql()
+{
+    m_sql.clear();
+    reparse();
+}
+
+QString Query::sqlText() const
+{
+    return m_sql.join(QLatin1Char('\n'));
+}
+
+bool Query::hasParam(const QString& name) const
+{
+    for (const QString& p : m_paramNames) {
+        if (p.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+void Query::setParam(const QString& name, const QVariant& value)
+{
+    if (!hasParam(name))
+        throw DatabaseError(QStringLiteral("%1: Parameter '%2' not found").arg(objectName(), name));
+    m_values.insert(name.toUpper(), value);
+}
+
+QVariant Query::param(const QString& name) const
+{
+    return m_values.value(name.toUpper());
+}
+
+Database& Query::database() const
+{
+    Database* db = Session::defaultSession().findDatabase(m_databaseName);
+    if (!db)
+        throw DatabaseError(QStringLiteral("Database '%1' not found").arg(m_databaseName));
+    return *db;
+}
+
+void Query::run(const QString& text, bool select)
+{
+    Database& db = database();
+    QSqlDatabase connection = db.connection();
+    Dialect& dialect = db.dialect();
+    if (m_database != &db) {
+        if (m_database)
+            m_database->detachDataSet(this);
+        m_database = &db;
+        db.attachDataSet(this);
+    }
+    const QString sql = dialect.rewrite(text);
+    QSqlQuery q(connection);
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    if (!q.prepare(sql))
+        throw DatabaseError(errorText(q.lastError()));
+    for (const QString& name : parseParamNames(sql))
+        q.bindValue(QLatin1Char(':') + name, dialect.toDb(m_values.value(name.toUpper())));
+    if (!q.exec())
+        throw DatabaseError(errorText(q.lastError()));
+    m_rowsAffected = q.numRowsAffected();
+    if (!select)
+        return;
+
+    const QSqlRecord record = q.record();
+    std::vector<FieldDef> fields(record.count());
+    for (int i = 0; i < record.count(); ++i) {
+        fields[i].name = record.fieldName(i);
+        fields[i].type = typeOf(QVariant(record.field(i).metaType()));
+    }
+    std::vector<std::vector<QVariant>> rows;
+    std::vector<bool> typed(fields.size(), false);
+    while (q.next()) {
+        std::vector<QVariant> row(fields.size());
+        for (int i = 0; i < static_cast<int>(fields.size()); ++i) {
+            QVariant v = q.value(i);
+            if (v.isNull()) {
+                row[i] = QVariant();
+                continue;
+            }
+            v = dialect.fromDb(v);
+            if (!typed[i]) {
+                // The first value decides: SQLite reports no type for expressions.
+                const FieldType t = typeOf(v);
+                if (t != FieldType::Unknown)
+                    fields[i].type = t;
+                typed[i] = true;
+            }
+            row[i] = std::move(v);
+        }
+        rows.push_back(std::move(row));
+    }
+    if (q.lastError().isValid())
+        throw DatabaseError(errorText(q.lastError()));
+    setFields(fields);
+    setRows(std::move(rows));
+    setActive();
+}
+
+void Query::open()
+{
+    if (active())
+        close();
+    run(sqlText(), true);
+}
+
+void Query::execSql()
+{
+    if (active())
+        close();
+    run(sqlText(), false);
+}
+
+void Query::close()
+{
+    DataSet::close();
+}
+
+void Query::execStatements(const QStringList& statements)
+{
+    if (active())
+        close();
+    for (const QString& s : statements)
+        run(s, false);
+}
+
+} // namespace tdb

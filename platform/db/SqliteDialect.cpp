@@ -1,0 +1,378 @@
+#include "platform/db/SqliteDialect.h"
+
+#include "platform/db/ConnectionSettings.h"
+#include "platform/db/DatabaseError.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace tdb {
+
+namespace {
+
+const char* const kSchemas[] = {"talvo", "talvo_fis", "talvo_pec", "talvo_mat", "talvo_fin", "talvo_ven", "talvo_pcp"};
+
+// Oracle compares with DECODE as equality where two nulls are equal and
+// numbers compare by value whatever their storage class.
+bool decodeEquals(sqlite3_value* a, sqlite3_value* b)
+{
+    const int ta = sqlite3_value_type(a);
+    const int tb = sqlite3_value_type(b);
+    if (ta == SQLITE_NULL || tb == SQLITE_NULL)
+        return ta == tb;
+    const bool na = ta == SQLITE_INTEGER || ta == SQLITE_FLOAT;
+    const bool nb = tb == SQLITE_INTEGER || tb == SQLITE_FLOAT;
+    if (na && nb)
+        return sqlite3_value_double(a) == sqlite3_value_double(b);
+    if (na != nb) {
+        // A number against text: compare as numbers when the text is one.
+        const char* text = reinterpret_cast<const char*>(sqlite3_value_text(na ? b : a));
+        char* end = nullptr;
+        const double parsed = std::strtod(text, &end);
+        if (end == text || *end != '\0')
+            return false;
+        return parsed == sqlite3_value_double(na ? a : b);
+    }
+    const int la = sqlite3_value_bytes(a);
+    const int lb = sqlite3_value_bytes(b);
+    return la == lb && std::memcmp(sqlite3_value_blob(a), sqlite3_value_blob(b), la) == 0;
+}
+
+void sqlDecode(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (argc < 3) {
+        sqlite3_result_error(ctx, "decode needs at least three arguments", -1);
+        return;
+    }
+    int i = 1;
+    for (; i + 1 < argc; i += 2) {
+        if (decodeEquals(argv[0], argv[i])) {
+            sqlite3_result_value(ctx, argv[i + 1]);
+            return;
+        }
+    }
+    if (i < argc)
+        sqlite3_result_value(ctx, argv[i]);
+    else
+        sqlite3_result_null(ctx);
+}
+
+void sqlNvl(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    sqlite3_result_value(ctx, sqlite3_value_type(argv[0]) == SQLITE_NULL ? argv[1] : argv[0]);
+}
+
+QString valueAsText(sqlite3_value* v)
+{
+    if (sqlite3_value_type(v) == SQLITE_FLOAT) {
+        const double d = sqlite3_value_double(v);
+        if (std::floor(d) == d && std::fabs(d) < 1e15)
+            return QString::number(static_cast<qlonglong>(d));
+        return QString::number(d, 'g', 15);
+    }
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)));
+}
+
+void sqlLpad(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QString text = valueAsText(argv[0]);
+    const int width = sqlite3_value_int(argv[1]);
+    const QString pad = argc > 2 ? valueAsText(argv[2]) : QStringLiteral(" ");
+    QString out;
+    if (text.size() >= width || pad.isEmpty()) {
+        out = text.left(width);
+    } else {
+        QString fill;
+        while (fill.size() < width - text.size())
+            fill += pad;
+        out = fill.left(width - text.size()) + text;
+    }
+    const QByteArray utf8 = out.toUtf8();
+    sqlite3_result_text(ctx, utf8.constData(), utf8.size(), SQLITE_TRANSIENT);
+}
+
+// Rounds the way a decimal database does: on the number's 15 significant
+// decimal digits, half away from zero, so 2.675 rounds to 2.68 although the
+// binary double lies just below it.
+double decimalRound(double x, int places)
+{
+    if (!std::isfinite(x) || x == 0.0)
+        return x;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(x));
+    // buf: d.dddddddddddddde[+-]XX  -> 15 digits, exponent
+    char digits[16];
+    digits[0] = buf[0];
+    std::memcpy(digits + 1, buf + 2, 14);
+    digits[15] = '\0';
+    const int exponent = std::atoi(std::strchr(buf, 'e') + 1);
+    const int keep = exponent + 1 + places;  // digits left of the cut
+    if (keep >= 15)
+        return x;
+    if (keep < 0)
+        return 0.0;
+    long long kept = 0;
+    for (int i = 0; i < keep; ++i)
+        kept = kept * 10 + (digits[i] - '0');
+    if (digits[keep] >= '5')
+        ++kept;
+    double result = places >= 0 ? static_cast<double>(kept) / std::pow(10.0, places)
+                                : static_cast<double>(kept) * std::pow(10.0, -places);
+    return x < 0 ? -result : result;
+}
+
+void sqlRound(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || (argc > 1 && sqlite3_value_type(argv[1]) == SQLITE_NULL)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const int places = argc > 1 ? sqlite3_value_int(argv[1]) : 0;
+    sqlite3_result_double(ctx, decimalRound(sqlite3_value_double(argv[0]), places));
+}
+
+sqlite3* handleOf(QSqlDatabase& db)
+{
+    QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        throw DatabaseError(QStringLiteral("Not an SQLite connection"));
+    sqlite3* handle = *static_cast<sqlite3**>(v.data());
+    if (!handle)
+        throw DatabaseError(QStringLiteral("SQLite connection is not open"));
+    return handle;
+}
+
+void execOrThrow(QSqlDatabase& db, const QString& sql)
+{
+    QSqlQuery q(db);
+    if (!q.exec(sql))
+        throw DatabaseError(q.lastError().databaseText().isEmpty() ? q.lastError().text() : q.lastError().databaseText());
+}
+
+QString quoted(const QString& text)
+{
+    QString t = text;
+    t.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + t + QLatin1Char('\'');
+}
+
+QString routineKey(const QString& routine) { return routine.trimmed().toLower(); }
+
+} // namespace
+
+QList<QPair<QString, QString>> SqliteDialect::schemaFiles(const QString& mainFile)
+{
+    QList<QPair<QString, QString>> out;
+    QFileInfo main(mainFile);
+    QString stem = main.fileName();
+    if (stem.endsWith(QLatin1String(".db")))
+        stem.chop(3);
+    for (const char* schema : kSchemas) {
+        const QString path = main.absolutePath() + QLatin1Char('/') + stem + QLatin1Char('.') + QLatin1String(schema) + QStringLiteral(".db");
+        if (QFileInfo::exists(path))
+            out.append({QLatin1String(schema), path});
+    }
+    return out;
+}
+
+void SqliteDialect::registerFunctions(QSqlDatabase& db)
+{
+    sqlite3* h = handleOf(db);
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    sqlite3_create_function_v2(h, "decode", -1, flags, nullptr, sqlDecode, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(h, "nvl", 2, flags, nullptr, sqlNvl, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(h, "lpad", 2, flags, nullptr, sqlLpad, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(h, "lpad", 3, flags, nullptr, sqlLpad, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(h, "round", 1, flags, nullptr, sqlRound, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(h, "round", 2, flags, nullptr, sqlRound, nullptr, nullptr, nullptr);
+}
+
+QStringList SqliteDialect::prepare(QSqlDatabase& db, const QString& mainFile)
+{
+    registerFunctions(db);
+    execOrThrow(db, QStringLiteral("PRAGMA foreign_keys = ON"));
+    execOrThrow(db, QStringLiteral("PRAGMA busy_timeout = 5000"));
+    execOrThrow(db, QStringLiteral("PRAGMA temp_store = MEMORY"));
+    for (const auto& [schema, path] : schemaFiles(mainFile)) {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("ATTACH DATABASE ? AS ") + schema);
+        q.addBindValue(path);
+        if (!q.exec() && !q.lastError().databaseText().contains(QLatin1String("already in use")))
+            throw DatabaseError(q.lastError().databaseText());
+    }
+    QStringList created;
+    QSqlQuery list(db);
+    if (!list.exec(QStringLiteral("SELECT schema_name, view_name, body FROM main.talvo_views ORDER BY ordem")))
+        return created;  // a database without cross-schema views
+    QList<QStringList> views;
+    while (list.next())
+        views.append({list.value(0).toString(), list.value(1).toString(), list.value(2).toString()});
+    list.finish();
+    for (const QStringList& v : views) {
+        execOrThrow(db, QStringLiteral("DROP VIEW IF EXISTS temp.") + v[1]);
+        QString body = v[2];
+        for (const QStringList& earlier : views) {
+            if (&earlier == &v)
+                break;
+            body.replace(QRegularExpression(QStringLiteral("\\b%1\\s*\\.\\s*%2\\b").arg(earlier[0], earlier[1]),
+                                            QRegularExpression::CaseInsensitiveOption),
+                         QStringLiteral("temp.") + earlier[1]);
+        }
+        execOrThrow(db, QStringLiteral("CREATE TEMP VIEW ") + v[1] + QStringLiteral(" AS ") + body);
+        created << v[0] + QLatin1Char('.') + v[1];
+    }
+    return created;
+}
+
+void SqliteDialect::prepareConnection(QSqlDatabase& db, const ConnectionSettings& settings)
+{
+    m_views.clear();
+    for (const QString& qualified : prepare(db, settings.file)) {
+        const QString schema = qualified.section(QLatin1Char('.'), 0, 0);
+        const QString view = qualified.section(QLatin1Char('.'), 1);
+        m_views.push_back({QRegularExpression(QStringLiteral("\\b%1\\s*\\.\\s*%2\\b").arg(schema, view),
+                                              QRegularExpression::CaseInsensitiveOption),
+                           QStringLiteral("temp.") + view});
+    }
+    QString user = settings.user;
+    if (user.isEmpty())
+        user = qEnvironmentVariable("USER", QStringLiteral("talvo"));
+    execOrThrow(db, QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS talvo_sessao(empresa INTEGER, usuario TEXT, nls INTEGER)"));
+    execOrThrow(db, QStringLiteral("DELETE FROM temp.talvo_sessao"));
+    execOrThrow(db, QStringLiteral("INSERT INTO temp.talvo_sessao(empresa, usuario, nls) VALUES (NULL, %1, 0)").arg(quoted(user.toUpper())));
+}
+
+QString SqliteDialect::rewrite(const QString& sql) const
+{
+    if (m_views.empty())
+        return sql;
+    QString out = sql;
+    for (const ViewMap& v : m_views)
+        out.replace(v.pattern, v.replacement);
+    return out;
+}
+
+QString SqliteDialect::sysdate() const
+{
+    return QStringLiteral(
+        "datetime('now', 'localtime', (SELECT IFNULL(MAX(CAST(c.valor AS INTEGER)), 0) FROM talvo.talvo_config c "
+        "WHERE c.nome = 'SYSDATE_OFFSET_SECONDS') || ' seconds')");
+}
+
+QString SqliteDialect::currentUser() const
+{
+    return QStringLiteral("(SELECT s.usuario FROM temp.talvo_sessao s)");
+}
+
+QString SqliteDialect::addSeconds(const QString& expr, int seconds) const
+{
+    return QStringLiteral("datetime(%1, '%2%3 seconds')").arg(expr, seconds < 0 ? QString() : QStringLiteral("+")).arg(seconds);
+}
+
+QString SqliteDialect::dayDiff(const QString& later, const QString& earlier) const
+{
+    return QStringLiteral("(julianday(%1) - julianday(%2))").arg(later, earlier);
+}
+
+QString SqliteDialect::rowNumber(const QString& tableAlias) const
+{
+    return QStringLiteral("row_number() OVER (ORDER BY %1.rowid)").arg(tableAlias);
+}
+
+QString SqliteDialect::function(const QString& routine, const QStringList& args) const
+{
+    static const QHash<QString, QString> templates = {
+        {QStringLiteral("talvo.pkg_talvo.get_empresa"), QStringLiteral("(SELECT s.empresa FROM temp.talvo_sessao s)")},
+        {QStringLiteral("talvo.pkg_erro.mensagem_erro"),
+         QStringLiteral("(SELECT r.mensagem FROM talvo.erro_regra r WHERE %1 LIKE r.padrao ORDER BY r.ordem LIMIT 1)")},
+        {QStringLiteral("talvo_pec.pkg_param_ordem_compra_gado.unidade_compra"),
+         QStringLiteral("(SELECT p.UNIDADE_COMPRA FROM TALVO_PEC.PARAM_ORDEM_COMPRA_GADO p WHERE p.CODIGO_EMPRESA = %1)")},
+        {QStringLiteral("talvo_pec.pkg_acerto.valor_total_acerto"),
+         QStringLiteral("(SELECT ac.VALOR_TOTAL FROM TALVO_PEC.ACERTO ac WHERE ac.ID_ACERTO = %1)")},
+    };
+    auto it = templates.constFind(routineKey(routine));
+    if (it == templates.constEnd())
+        throw DatabaseError(QStringLiteral("no such function: ") + routine);
+    QString sql = *it;
+    for (const QString& a : args)
+        sql = sql.arg(a);
+    return sql;
+}
+
+QStringList SqliteDialect::procedure(const QString& routine, const QStringList& args) const
+{
+    const QString key = routineKey(routine);
+    if (key == QLatin1String("talvo.pkg_talvo.set_empresa"))
+        return {QStringLiteral("UPDATE temp.talvo_sessao SET empresa = %1").arg(args.value(0))};
+    if (key == QLatin1String("talvo.set_nls_parameters"))
+        return {QStringLiteral("UPDATE temp.talvo_sessao SET nls = 1")};
+    if (key == QLatin1String("talvo_fis.pkg_inconsistencia_contabil.grava_inconsistencia"))
+        return {QStringLiteral("INSERT INTO TALVO_FIS.INCONSISTENCIA_CONTABILIZACAO SELECT * FROM TALVO_FIS.INCONSISTENCIA_PENDENTE")};
+    if (key == QLatin1String("talvo_fis.pkg_inconsistencia_contabil.zera_inconsistencia"))
+        return {QStringLiteral("DELETE FROM TALVO_FIS.INCONSISTENCIA_PENDENTE")};
+    throw DatabaseError(QStringLiteral("no such procedure: ") + routine);
+}
+
+QStringList SqliteDialect::enableRole(const QString&) const
+{
+    return {};
+}
+
+QVariant SqliteDialect::toDb(const QVariant& value) const
+{
+    switch (value.typeId()) {
+    case QMetaType::QDateTime:
+        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case QMetaType::QDate:
+        return value.toDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");
+    default:
+        return value;
+    }
+}
+
+QVariant SqliteDialect::fromDb(const QVariant& value) const
+{
+    if (value.typeId() != QMetaType::QString)
+        return value;
+    const QString s = value.toString();
+    // Date-times are stored as 'YYYY-MM-DD HH:MM:SS'; nothing else has that shape.
+    if (s.size() == 19 && s.at(4) == QLatin1Char('-') && s.at(7) == QLatin1Char('-') && s.at(10) == QLatin1Char(' ')
+        && s.at(13) == QLatin1Char(':') && s.at(16) == QLatin1Char(':')) {
+        QDateTime dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (dt.isValid())
+            return dt;
+    }
+    return value;
+}
+
+bool SqliteDialect::isConnectionLost(const QSqlError&) const
+{
+    return false;
+}
+
+std::unique_ptr<Dialect> createPostgresDialect();
+
+std::unique_ptr<Dialect> Dialect::create(const QString& backend)
+{
+    if (backend == QLatin1String("postgres"))
+        return createPostgresDialect();
+    return std::make_unique<SqliteDialect>();
+}
+
+} // namespace tdb

@@ -1,0 +1,53 @@
+#pragma once
+#include "platform/db/Dialect.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <vector>
+
+namespace tdb {
+
+// The embedded plant database: a main file plus one file per schema beside it
+// (<stem>.<schema>.db), attached under the schema's name. Views that join
+// several schemas cannot live in one attached file, so they are stored as rows
+// of main.talvo_views and created as TEMP views on every connection; statements
+// naming them schema.view are mapped onto those.
+// Per-connection state of the plant's packages (current company, user) lives in
+// the temp table talvo_sessao. TALVO.SET_NLS_PARAMETERS and the role exist and
+// succeed without effect: SQLite has no session formats and no roles.
+class SqliteDialect : public Dialect {
+public:
+    QString name() const override { return QStringLiteral("sqlite"); }
+    QString driverName() const override { return QStringLiteral("QSQLITE"); }
+    QString sysdate() const override;
+    QString currentUser() const override;
+    QString addSeconds(const QString& expr, int seconds) const override;
+    QString dayDiff(const QString& later, const QString& earlier) const override;
+    QString rowNumber(const QString& tableAlias) const override;
+    QString function(const QString& routine, const QStringList& args) const override;
+    QStringList procedure(const QString& routine, const QStringList& args) const override;
+    QStringList enableRole(const QString& role) const override;
+    void prepareConnection(QSqlDatabase& db, const ConnectionSettings& settings) override;
+    QString rewrite(const QString& sql) const override;
+    QVariant toDb(const QVariant& value) const override;
+    QVariant fromDb(const QVariant& value) const override;
+    bool isConnectionLost(const QSqlError& error) const override;
+
+    // Attaches the schema files beside mainFile, creates the cross-schema temp
+    // views and registers decode, nvl, lpad and a decimal round. Used by the
+    // connection set-up and by tools that open the file with plain Qt Sql.
+    // Returns the names of the temp views created.
+    static QStringList prepare(QSqlDatabase& db, const QString& mainFile);
+    static void registerFunctions(QSqlDatabase& db);
+    // The schema files that exist beside mainFile, as (schema, path).
+    static QList<QPair<QString, QString>> schemaFiles(const QString& mainFile);
+
+private:
+    struct ViewMap {
+        QRegularExpression pattern;
+        QString replacement;
+    };
+    std::vector<ViewMap> m_views;
+};
+
+} // namespace tdb
