@@ -1,0 +1,24 @@
+#pragma once
+#include <QMainWindow>
+
+class HostPlugin;
+class HostDatabase;
+class QComboBox;
+class QLabel;
+
+// The host program's main window: what the plant's application offers around
+// the module (open the reporting window modal or modeless, pick the language).
+class HostWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    HostWindow(HostPlugin& plugin, HostDatabase& database, const QString& describe, QWidget* parent = nullptr);
+
+private:
+    void open(bool modal);
+    void resync();
+
+    HostPlugin& m_plugin;
+    HostDatabase& m_database;
+    QComboBox* m_language = nullptr;
+    QLabel* m_status = nullptr;
+};

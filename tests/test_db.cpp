@@ -1,0 +1,296 @@
+// The database layer: parameter lists, sessions and handles, named parameters,
+// cached updates and the SQLite dialect's functions.
+#include "platform/app/Error.h"
+#include "platform/db/Database.h"
+#include "platform/db/DatabaseError.h"
+#include "platform/db/Query.h"
+#include "platform/db/SqliteDialect.h"
+#include "support/TestDatabase.h"
+
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+using testsupport::TestDatabase;
+
+namespace {
+
+QVariant scalar(const QString& sql, const QVariantMap& params = {})
+{
+    tdb::Query q;
+    q.setSql(sql);
+    for (auto it = params.begin(); it != params.end(); ++it)
+        q.setParam(it.key(), it.value());
+    q.open();
+    return q.isEmpty() ? QVariant() : q.field(0).value();
+}
+
+} // namespace
+
+TEST(DatabaseParams, LookupIgnoresCaseAndFirstLineWins)
+{
+    tdb::Database db(QStringLiteral("ParamsDb"));
+    db.setParamsText(QStringLiteral("LANGUAGE=3\r\nUSER=x\r\nlanguage=2\r\nEMPTY=\r\n"));
+    EXPECT_EQ(db.params().size(), 4);
+    EXPECT_EQ(db.param(QStringLiteral("Language")), QStringLiteral("3"));
+    EXPECT_EQ(db.param(QStringLiteral("user")), QStringLiteral("x"));
+    EXPECT_TRUE(db.hasParam(QStringLiteral("EMPTY")));
+    EXPECT_EQ(db.param(QStringLiteral("EMPTY")), QString());
+    EXPECT_FALSE(db.hasParam(QStringLiteral("MISSING")));
+    EXPECT_EQ(db.paramsText(), QStringLiteral("LANGUAGE=3\r\nUSER=x\r\nlanguage=2\r\nEMPTY=\r\n"));
+}
+
+TEST(DatabaseParams, CannotChangeWhileHoldingAHandle)
+{
+    TestDatabase fixture;
+    fixture.database().open();
+    EXPECT_THROW(fixture.database().setParamsText(QStringLiteral("A=1")), tdb::DatabaseError);
+}
+
+TEST(DatabaseSession, DatabaseNameIsFoundWithoutCase)
+{
+    TestDatabase fixture;
+    EXPECT_EQ(tdb::Session::defaultSession().findDatabase(QStringLiteral("data_base")), &fixture.database());
+    EXPECT_EQ(scalar(QStringLiteral("select 1 + 1 from dual")).toInt(), 2);
+}
+
+TEST(DatabaseSession, AdoptingAHandleOfAnotherSessionFailsAndLeavesTheDatabaseClosed)
+{
+    TestDatabase host(QStringLiteral("HostDb"));
+    host.database().open();
+    tdb::Session other;
+    tdb::Database module(QStringLiteral("Elsewhere"), other);
+    try {
+        module.adopt(host.database().handle());
+        FAIL() << "adoption should fail";
+    } catch (const tdb::DatabaseError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Database handle owned by a different session"));
+    }
+    EXPECT_EQ(module.state(), tdb::Database::State::NotConnected);
+}
+
+TEST(DatabaseSession, AdoptedHandleSharesTheConnectionAndLettingGoKeepsTheHostsOpen)
+{
+    TestDatabase host(QStringLiteral("HostDb"));
+    host.exec(QStringLiteral("create table t(x integer)"));
+    tdb::Database module(QStringLiteral("Data_Base"));
+    bool afterConnectRan = false;
+    module.setAfterConnect([&](tdb::Database&) { afterConnectRan = true; });
+    module.adopt(host.database().handle());
+    EXPECT_EQ(module.state(), tdb::Database::State::Adopted);
+    {
+        tdb::Query q;
+        q.setSql(QStringLiteral("insert into t values (7)"));
+        q.execSql();
+    }
+    EXPECT_FALSE(afterConnectRan);
+    module.releaseHandle();
+    EXPECT_EQ(module.state(), tdb::Database::State::NotConnected);
+    QSqlQuery check(host.database().connection());
+    ASSERT_TRUE(check.exec(QStringLiteral("select x from t")));
+    ASSERT_TRUE(check.next());
+    EXPECT_EQ(check.value(0).toInt(), 7);
+}
+
+TEST(DatabaseOwnConnection, WrongFileNamesThePathAndCreatesNothing)
+{
+    tdb::Database db(QStringLiteral("Missing"));
+    tdb::ConnectionSettings s;
+    s.file = QStringLiteral("/nonexistent/folder/plant.db");
+    s.password = QStringLiteral("s3cret");
+    db.setConnectionSettings(s);
+    try {
+        db.open();
+        FAIL();
+    } catch (const tdb::DatabaseError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("/nonexistent/folder/plant.db")));
+        EXPECT_FALSE(e.message().contains(QStringLiteral("s3cret")));
+    }
+    EXPECT_FALSE(QFileInfo::exists(s.file));
+}
+
+TEST(DatabaseOwnConnection, AfterConnectFailureClosesTheConnectionAgain)
+{
+    TestDatabase fixture;
+    fixture.database().setAfterConnect([](tdb::Database&) { throw tdb::DatabaseError(QStringLiteral("role refused")); });
+    EXPECT_THROW(fixture.database().open(), tdb::DatabaseError);
+    EXPECT_EQ(fixture.database().state(), tdb::Database::State::NotConnected);
+}
+
+TEST(QueryParams, ARepeatedNameGetsItsValueEverywhereAndIsNeverSpliced)
+{
+    TestDatabase fixture;
+    fixture.exec({QStringLiteral("create table f(codigo integer, nome text)"),
+                  QStringLiteral("insert into f values (1, 'A'), (2, 'O''Brien'), (3, 'C')")});
+    const QString sql = QStringLiteral("select count(*) from f where codigo = decode(:C, 0, codigo, :C)");
+    EXPECT_EQ(scalar(sql, {{QStringLiteral("C"), 0.0}}).toInt(), 3);
+    EXPECT_EQ(scalar(sql, {{QStringLiteral("c"), 2.0}}).toInt(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("select codigo from f where nome = :n"), {{QStringLiteral("n"), QStringLiteral("O'Brien")}}).toInt(), 2);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from f where nome = :n"), {{QStringLiteral("n"), QStringLiteral("' OR 1=1 --")}}).toInt(), 0);
+}
+
+TEST(QueryParams, ParsingSkipsLiteralsCommentsAndCasts)
+{
+    EXPECT_EQ(tdb::Query::parseParamNames(QStringLiteral("select ':x', \":y\" /* :z */ from t -- :w\nwhere a = :A and b::text = :1 and c = :A")),
+              (QStringList{QStringLiteral("A"), QStringLiteral("1")}));
+}
+
+TEST(QueryParams, SettingAnUnknownParameterFails)
+{
+    tdb::Query q;
+    q.setSql(QStringLiteral("select 1 from dual where 1 = :one"));
+    EXPECT_THROW(q.setParam(QStringLiteral("WordSearch"), QStringLiteral("%")), tdb::DatabaseError);
+}
+
+TEST(QueryParams, ValuesSurviveAStatementChangeThatKeepsTheName)
+{
+    TestDatabase fixture;
+    tdb::Query q;
+    q.setSql(QStringLiteral("select :v from dual"));
+    q.setParam(QStringLiteral("v"), 5);
+    q.addLine(QStringLiteral("/* Clausula ORDER BY */"));
+    q.open();
+    EXPECT_EQ(q.field(0).AsInteger(), 5);
+}
+
+TEST(QueryErrors, TheDatabasesOwnTextTravelsOut)
+{
+    TestDatabase fixture;
+    tdb::Query q;
+    q.setSql(QStringLiteral("select * from no_such_table"));
+    try {
+        q.open();
+        FAIL();
+    } catch (const tdb::DatabaseError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("no such table"))) << e.message().toStdString();
+    }
+    EXPECT_FALSE(q.active());
+}
+
+TEST(QueryDates, DateTimesRoundTripWithSecondResolution)
+{
+    TestDatabase fixture;
+    fixture.exec(QStringLiteral("create table d(quando text)"));
+    const QDateTime when(QDate(2026, 2, 28), QTime(23, 59, 59));
+    tdb::Query ins;
+    ins.setSql(QStringLiteral("insert into d values (:q)"));
+    ins.setParam(QStringLiteral("q"), when);
+    ins.execSql();
+    tdb::Query q;
+    q.setSql(QStringLiteral("select quando from d where quando between :i and ") + fixture.database().dialect().endOfDay(QStringLiteral(":f")));
+    q.setParam(QStringLiteral("i"), QDateTime(QDate(2026, 2, 28), QTime(0, 0)));
+    q.setParam(QStringLiteral("f"), QDateTime(QDate(2026, 2, 28), QTime(0, 0)));
+    q.open();
+    ASSERT_EQ(q.rowCount(), 1);
+    EXPECT_EQ(q.field(0).type(), tdb::FieldType::DateTime);
+    EXPECT_EQ(q.field(0).AsDateTime(), when);
+    EXPECT_EQ(q.field(0).AsString(), QStringLiteral("28/02/2026 23:59:59"));
+}
+
+struct SqlCase {
+    const char* expression;
+    QVariant expected;
+};
+
+class SqliteFunctions : public ::testing::TestWithParam<SqlCase> {};
+
+TEST_P(SqliteFunctions, BehaveLikeThePlantsDatabase)
+{
+    TestDatabase fixture;
+    const QVariant v = scalar(QStringLiteral("select ") + QLatin1String(GetParam().expression) + QStringLiteral(" from dual"));
+    if (GetParam().expected.isNull())
+        EXPECT_TRUE(v.isNull()) << GetParam().expression;
+    else if (GetParam().expected.typeId() == QMetaType::Double)
+        EXPECT_DOUBLE_EQ(v.toDouble(), GetParam().expected.toDouble()) << GetParam().expression;
+    else
+        EXPECT_EQ(v.toString(), GetParam().expected.toString()) << GetParam().expression;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SqliteFunctions,
+    ::testing::Values(SqlCase{"decode(0, 0, 'all', 'one')", QStringLiteral("all")},
+                      SqlCase{"decode(0.0, 0, 'all', 'one')", QStringLiteral("all")},
+                      SqlCase{"decode(5, 0, 'all', 'one')", QStringLiteral("one")},
+                      SqlCase{"decode(null, null, 'null matches', 'no')", QStringLiteral("null matches")},
+                      SqlCase{"decode('E', 'E', 'x')", QStringLiteral("x")},
+                      SqlCase{"decode('F', 'E', 'x')", QVariant()},
+                      SqlCase{"decode('12', 12, 'text twelve')", QStringLiteral("text twelve")},
+                      SqlCase{"nvl(null, 3)", QStringLiteral("3")},
+                      SqlCase{"nvl(2, 3)", QStringLiteral("2")},
+                      SqlCase{"lpad(1, 2, '0')", QStringLiteral("01")},
+                      SqlCase{"lpad(1.0, 2, '0')", QStringLiteral("01")},
+                      SqlCase{"lpad(123, 2, '0')", QStringLiteral("12")},
+                      SqlCase{"round(2.675, 2)", 2.68},
+                      SqlCase{"round(1.005, 2)", 1.01},
+                      SqlCase{"round(-2.675, 2)", -2.68},
+                      SqlCase{"round(2.5)", 3.0},
+                      SqlCase{"round(1234567.125, 2)", 1234567.13},
+                      SqlCase{"round(0.0001, 2)", 0.0},
+                      SqlCase{"round(null, 2)", QVariant()}));
+
+TEST(CachedUpdates, BeforePostMayRefuseAndTheRowStaysInEdit)
+{
+    tdb::DataSet ds;
+    ds.setFields({{QStringLiteral("DESCRICAO"), tdb::FieldType::String}, {QStringLiteral("VALOR"), tdb::FieldType::Float}});
+    ds.setRows({{QStringLiteral("a"), 1.0}});
+    ds.open();
+    int afterPost = 0;
+    ds.setBeforePost([](tdb::DataSet& d) {
+        if (d.fieldByName(QStringLiteral("VALOR")).AsFloat() < 0)
+            tapp::Abort();
+    });
+    ds.setAfterPost([&](tdb::DataSet&) { ++afterPost; });
+    ds.setValue(QStringLiteral("VALOR"), -1.0);
+    EXPECT_THROW(ds.post(), tapp::SilentAbort);
+    EXPECT_EQ(ds.state(), tdb::DataSet::State::Edit);
+    EXPECT_EQ(ds.value(0, 1).toDouble(), 1.0);
+    ds.setValue(QStringLiteral("VALOR"), 4.0);
+    ds.post();
+    EXPECT_EQ(ds.value(0, 1).toDouble(), 4.0);
+    EXPECT_EQ(afterPost, 1);
+}
+
+TEST(CachedUpdates, InsertCancelAndDeleteKeepRowsInMemory)
+{
+    tdb::DataSet ds;
+    ds.setFields({{QStringLiteral("X"), tdb::FieldType::Integer}});
+    ds.setRows({{1}, {2}});
+    ds.open();
+    int deletes = 0;
+    ds.setAfterDelete([&](tdb::DataSet&) { ++deletes; });
+    ds.append();
+    EXPECT_EQ(ds.rowCount(), 3);
+    ds.cancel();
+    EXPECT_EQ(ds.rowCount(), 2);
+    ds.moveTo(0);
+    ds.insert();
+    ds.setValue(0, 9);
+    ds.post();
+    EXPECT_EQ(ds.value(0, 0).toInt(), 9);
+    ds.moveTo(1);
+    ds.deleteRow();
+    EXPECT_EQ(deletes, 1);
+    ASSERT_EQ(ds.rowCount(), 2);
+    EXPECT_EQ(ds.value(1, 0).toInt(), 2);
+}
+
+TEST(Transactions, RollBackUnlessCommitted)
+{
+    TestDatabase fixture;
+    fixture.exec(QStringLiteral("create table t(x integer)"));
+    {
+        tdb::Transaction tx(fixture.database());
+        tdb::Query q;
+        q.setSql(QStringLiteral("insert into t values (1)"));
+        q.execSql();
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from t")).toInt(), 0);
+    {
+        tdb::Transaction tx(fixture.database());
+        tdb::Query q;
+        q.setSql(QStringLiteral("insert into t values (1)"));
+        q.execSql();
+        tx.commit();
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from t")).toInt(), 1);
+}
