@@ -23,7 +23,10 @@ __attribute__((destructor)) void onUnload()
 {
     // A host that unloads without LibExit still gets the objects freed.
     if (qApp)
-        tapp::Application::instance().guard(nullptr, [] { rmmodule::LibExit(); });
+        tapp::Application::instance().guard(nullptr, [] {
+            rmmodule::LibExit();
+            rmmodule::DestroyRemainingWindows();
+        });
 }
 
 } // namespace

@@ -23,6 +23,7 @@ namespace {
 
 bool g_started = false;
 QStringList g_trace;
+QList<QPointer<QDialog>> g_reportingWindows;
 
 template <class T>
 void release(T*& object, const char* name)
@@ -140,11 +141,20 @@ bool ExibirReporting(QDialog* window, bool modal)
     return shown;
 }
 
+void DestroyRemainingWindows()
+{
+    const auto windows = g_reportingWindows;
+    g_reportingWindows.clear();
+    for (const QPointer<QDialog>& w : windows)
+        delete w.data();
+}
+
 void Ex_F_RReportingMateriaPrima(bool modal)
 {
     StartBlock();
     auto* window = new TF_RReportingMateriaPrima(tapp::Application::instance().applicationWindow());
     F_RReportingMateriaPrima = window;
+    g_reportingWindows.append(window);
     try {
         ExibirReporting(window, modal);
     } catch (...) {

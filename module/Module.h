@@ -34,6 +34,10 @@ void Ex_F_RReportingMateriaPrima(bool modal);
 // window is freed afterwards), modeless at once. Returns true when shown.
 bool ExibirReporting(QDialog* window, bool modal);
 
+// Destroys the reporting windows still alive (modeless ones) when the library
+// is unloaded: their code goes away with it.
+void DestroyRemainingWindows();
+
 // True when the two clocks differ by more than three hours.
 bool ClockDiffersTooMuch(const QDateTime& server, const QDateTime& local);
 

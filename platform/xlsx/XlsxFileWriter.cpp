@@ -1,0 +1,113 @@
+#include "XlsxFileWriter.h"
+
+#include "Workbook.h"
+
+#include <QFile>
+
+#include <xlsxwriter.h>
+
+#include <memory>
+
+namespace txlsx {
+
+namespace {
+
+struct WorkbookDeleter {
+    void operator()(lxw_workbook* workbook) const { lxw_workbook_free(workbook); }
+};
+using WorkbookHandle = std::unique_ptr<lxw_workbook, WorkbookDeleter>;
+
+// Serial day number of the zero date-time; the epoch is the one the workbook's
+// reader expects (1900 system, with its fictitious 1900-02-29).
+constexpr double kZeroDateTime = 0.0;
+
+double excelDateTime(const QDateTime& value)
+{
+    if (value.isNull())
+        return kZeroDateTime;
+    const QDate date = value.date();
+    const QTime time = value.time();
+    lxw_datetime parts{date.year(), date.month(), date.day(), time.hour(), time.minute(),
+                       time.second() + time.msec() / 1000.0};
+    return lxw_datetime_to_excel_datetime(&parts);
+}
+
+class SheetWriter {
+public:
+    SheetWriter(lxw_worksheet* worksheet, lxw_format* dateTimeFormat, const QString& name)
+        : m_worksheet(worksheet), m_dateTimeFormat(dateTimeFormat), m_name(name) {}
+
+    void writeColumns(const std::map<int, double>& widths) const
+    {
+        for (const auto& [column, width] : widths) {
+            const auto col = static_cast<lxw_col_t>(column);
+            check(worksheet_set_column(m_worksheet, col, col, width, nullptr), column, -1);
+        }
+    }
+
+    void writeCells(const std::map<std::pair<int, int>, CellValue>& cells) const
+    {
+        for (const auto& [position, value] : cells)
+            writeCell(position.second, position.first, value);
+    }
+
+private:
+    void writeCell(int column, int row, const CellValue& value) const
+    {
+        const auto r = static_cast<lxw_row_t>(row);
+        const auto c = static_cast<lxw_col_t>(column);
+        lxw_error result = LXW_NO_ERROR;
+        if (const auto* text = std::get_if<QString>(&value))
+            result = worksheet_write_string(m_worksheet, r, c, text->toUtf8().constData(), nullptr);
+        else if (const auto* number = std::get_if<double>(&value))
+            result = worksheet_write_number(m_worksheet, r, c, *number, nullptr);
+        else if (const auto* integer = std::get_if<int>(&value))
+            result = worksheet_write_number(m_worksheet, r, c, *integer, nullptr);
+        else if (const auto* dateTime = std::get_if<DateTimeValue>(&value))
+            result = worksheet_write_number(m_worksheet, r, c, excelDateTime(dateTime->value), m_dateTimeFormat);
+        check(result, column, row);
+    }
+
+    void check(lxw_error result, int column, int row) const
+    {
+        if (result == LXW_NO_ERROR)
+            return;
+        const QString where = row < 0 ? QStringLiteral("column %1").arg(column)
+                                      : QStringLiteral("cell (column %1, row %2)").arg(column).arg(row);
+        throw Error(QStringLiteral("Cannot write %1 of worksheet \"%2\": %3")
+                        .arg(where, m_name, QString::fromUtf8(lxw_strerror(result))));
+    }
+
+    lxw_worksheet* m_worksheet;
+    lxw_format* m_dateTimeFormat;
+    QString m_name;
+};
+
+} // namespace
+
+void XlsxFileWriter::write(const Workbook& workbook, const QString& path)
+{
+    WorkbookHandle handle(workbook_new(QFile::encodeName(path).constData()));
+    if (!handle)
+        throw Error(QStringLiteral("Cannot start a workbook"));
+
+    lxw_format* dateTimeFormat = workbook_add_format(handle.get());
+    format_set_num_format(dateTimeFormat, Workbook::kDateTimeFormat);
+
+    for (int i = 0; i < workbook.sheetCount(); ++i) {
+        const Sheet& sheet = workbook.sheet(i);
+        lxw_worksheet* worksheet = workbook_add_worksheet(handle.get(), sheet.name().toUtf8().constData());
+        if (!worksheet)
+            throw Error(QStringLiteral("Cannot add worksheet \"%1\"").arg(sheet.name()));
+        const SheetWriter writer(worksheet, dateTimeFormat, sheet.name());
+        writer.writeColumns(sheet.columnWidths());
+        writer.writeCells(sheet.cells());
+    }
+
+    // workbook_close frees the workbook whatever it returns.
+    const lxw_error result = workbook_close(handle.release());
+    if (result != LXW_NO_ERROR)
+        throw Error(QString::fromUtf8(lxw_strerror(result)));
+}
+
+} // namespace txlsx
