@@ -1,0 +1,100 @@
+#pragma once
+#include "platform/lang/LangTable.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+
+class QKeyEvent;
+class QPrinter;
+class TKeyPreview;
+class TSpeedButton;
+class TToolBarPanel;
+class QFrame;
+
+namespace tdb {
+class Query;
+}
+namespace trep {
+class Report;
+}
+
+// The base of windows where the user sets a report's parameters and then
+// shows it on screen or prints it. The toolbar's "Visualiza" and "Imprime"
+// run the descendant's handlers through a guard: the focused field finishes
+// its exit handling first, and a second run while one is in progress (a click
+// or Alt+V from inside a running report's event loop) is silently dropped.
+//
+// A descendant overrides B_VisualizaClick / B_ImprimeClick, or binds another
+// handler with bindVisualiza / bindImprime (the reporting window sends both
+// buttons to one handler that tells them apart by the sender). Either way the
+// guard stays in front. Calling a handler directly bypasses the guard.
+class TF_Print_Form5 : public QDialog {
+    Q_OBJECT
+public:
+    using Handler = std::function<void(QObject* sender)>;
+
+    static constexpr int kClientWidth = 481;
+    static constexpr int kClientHeight = 199;
+
+    explicit TF_Print_Form5(QWidget* parent = nullptr);
+    ~TF_Print_Form5() override;
+
+    TToolBarPanel* Panel_ToolBar = nullptr;
+    TSpeedButton* B_Visualiza = nullptr;
+    TSpeedButton* B_Imprime = nullptr;
+    TSpeedButton* B_Exportar = nullptr;
+    TSpeedButton* B_Envia = nullptr;
+    TSpeedButton* B_Sair = nullptr;
+    QFrame* ToolButton1 = nullptr;
+    tlang::LangTable siLang_F_Print_Form5;
+
+    // Declared for descendants; the base neither sets nor reads them.
+    tdb::Query* MainTable = nullptr;
+    trep::Report* ppRelatorio = nullptr;
+    int QuantidadeColunas = 0;
+    int forma_exportar = 0;
+    QString caminho;
+
+    QWidget* clientArea() const { return m_clientArea; }
+    // True while a show or print handler runs.
+    bool running() const { return BotaoClicado; }
+
+protected:
+    // The descendant's show and print handlers; empty here.
+    virtual void B_VisualizaClick(QObject* sender);
+    virtual void B_ImprimeClick(QObject* sender);
+    // Replace the handler the guard runs for each button.
+    void bindVisualiza(Handler handler) { EventoVisualizaFilho = std::move(handler); }
+    void bindImprime(Handler handler) { EventoImprimeFilho = std::move(handler); }
+
+    void B_SairClick(QObject* sender);
+    void ToolButton6Click(QObject* sender);
+    // Printer set-up; the choice is kept in printer() and nothing else changes.
+    void B_ConfiguraClick(QObject* sender);
+    QPrinter& printer();
+
+    virtual bool FormKeyPress(QWidget* sender, QKeyEvent* event);
+    virtual void FormShow(QObject* sender);
+
+    void showEvent(QShowEvent* event) override;
+    // Enter and Esc have no built-in action: no default button, and Esc
+    // never closes this window.
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void FormCreate(QObject* sender);
+    void ExecutaVisualiza(QObject* sender);
+    void ExecutaImprime(QObject* sender);
+    void runGuarded(const Handler& handler, QObject* sender);
+    void buildToolBar();
+    void buildLanguageTable();
+
+    bool BotaoClicado = false;
+    Handler EventoVisualizaFilho;
+    Handler EventoImprimeFilho;
+    QWidget* m_clientArea = nullptr;
+    TKeyPreview* m_keyPreview = nullptr;
+    std::unique_ptr<QPrinter> m_printer;
+};
