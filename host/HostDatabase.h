@@ -2,6 +2,7 @@
 #include "platform/db/ConnectionSettings.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
