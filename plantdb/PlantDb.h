@@ -1,0 +1,48 @@
+#pragma once
+#include "plantdb/PlantDbError.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+class QSqlDatabase;
+
+// The plant's database for the embedded (SQLite) and server (PostgreSQL)
+// backends, and a deterministic demo data set. Every function throws
+// PlantDbError on failure.
+namespace plantdb {
+
+// talvo, talvo_fis, talvo_pec, talvo_mat, talvo_fin, talvo_ven, talvo_pcp.
+QStringList schemaNames();
+
+// SQLite keeps each schema in a file beside the main file:
+// <dir>/<stem>.<schema>.db, where stem is the main file's name without ".db".
+QString schemaFile(const QString& mainFile, const QString& schema);
+
+// Removes the files of mainFile's stem and creates the main file and the
+// seven schema files: tables, indexes, the cross-schema views (as rows of
+// main.talvo_views), dual, and the seeded error-message rules.
+void createSqlite(const QString& mainFile);
+
+struct DemoOptions {
+    int companies = 3;     // 1 to 5
+    double years = 1.0;    // length of the history that ends on today
+    double scale = 1.0;    // multiplies the daily number of purchases
+    quint32 seed = 20261215;
+    QDate today = QDate::currentDate();
+};
+
+// Writes the demo rows into an open connection on which the schemas are
+// reachable by name (SQLite with the schema files attached, or PostgreSQL).
+// The same options give the same rows.
+void generateDemo(QSqlDatabase& db, const DemoOptions& options);
+
+// createSqlite, then generateDemo into the new files.
+void createSqliteDemo(const QString& mainFile, const DemoOptions& options);
+
+// Creates the schemas, tables, views, functions, the role talvo_user and the
+// seeded rules on a PostgreSQL database where they do not exist yet (it never
+// drops anything). Needs a user that may create schemas, extensions and roles.
+void createPostgres(QSqlDatabase& db);
+
+} // namespace plantdb
