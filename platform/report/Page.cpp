@@ -1,0 +1,29 @@
+#include "platform/report/Page.h"
+
+namespace trep {
+
+std::uint32_t Page::store(QStringView text)
+{
+    const auto offset = static_cast<std::uint32_t>(m_chars.size());
+    m_chars.append(text);
+    return offset;
+}
+
+int Page::find(QStringView text) const
+{
+    for (size_t i = 0; i < texts.size(); ++i)
+        if (this->text(texts[i]) == text)
+            return static_cast<int>(i);
+    return -1;
+}
+
+std::vector<QString> Page::allTexts() const
+{
+    std::vector<QString> out;
+    out.reserve(texts.size());
+    for (const TextRun& run : texts)
+        out.push_back(text(run).toString());
+    return out;
+}
+
+} // namespace trep

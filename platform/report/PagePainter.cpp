@@ -1,0 +1,102 @@
+#include "platform/report/PagePainter.h"
+
+#include "platform/report/Document.h"
+
+#include <QPaintDevice>
+#include <QPainter>
+
+namespace trep {
+
+PagePainter::PagePainter(const Document& document, QPainter& painter, double pixelsPerMm, const QPointF& origin)
+    : m_document(document)
+    , m_painter(painter)
+    , m_scale(pixelsPerMm)
+    , m_origin(origin)
+{
+    // A point size is turned into pixels with the device's logical resolution;
+    // scale it so that the glyphs come out at the layout's size.
+    const int dpi = painter.device() ? painter.device()->logicalDpiY() : 72;
+    const double factor = pixelsPerMm * 25.4 / (dpi > 0 ? dpi : 72);
+    m_fonts.reserve(document.fonts().size());
+    for (const Font& f : document.fonts())
+        m_fonts.push_back(f.toQFont(f.pointSize * factor));
+}
+
+void PagePainter::paint(int pageIndex)
+{
+    paint(m_document.page(pageIndex));
+}
+
+void PagePainter::paint(const Page& page)
+{
+    m_painter.save();
+    paintBoxes(page);
+    paintImages(page);
+    paintLines(page);
+    paintTexts(page);
+    m_painter.restore();
+}
+
+void PagePainter::paintBoxes(const Page& page)
+{
+    for (const BoxRun& box : page.boxes) {
+        const QRectF r(point(box.x, box.y), QSizeF(px(box.w), px(box.h)));
+        if (qAlpha(box.fill) != 0)
+            m_painter.fillRect(r, QColor::fromRgba(box.fill));
+        if (qAlpha(box.stroke) != 0 && box.penMm > 0) {
+            m_painter.setPen(QPen(QColor::fromRgba(box.stroke), px(box.penMm)));
+            m_painter.setBrush(Qt::NoBrush);
+            m_painter.drawRect(r);
+        }
+    }
+}
+
+void PagePainter::paintImages(const Page& page)
+{
+    m_painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    for (const ImageRun& image : page.images)
+        m_painter.drawImage(QRectF(point(image.x, image.y), QSizeF(px(image.w), px(image.h))),
+                            m_document.images().at(image.image));
+}
+
+void PagePainter::paintLines(const Page& page)
+{
+    QRgb current = 0;
+    float width = -1;
+    for (const LineRun& line : page.lines) {
+        if (line.color != current || line.widthMm != width) {
+            current = line.color;
+            width = line.widthMm;
+            QPen pen(QColor::fromRgba(current), px(width));
+            pen.setCapStyle(Qt::FlatCap);
+            m_painter.setPen(pen);
+        }
+        m_painter.drawLine(point(line.x1, line.y1), point(line.x2, line.y2));
+    }
+}
+
+void PagePainter::paintTexts(const Page& page)
+{
+    int font = -1;
+    QRgb color = 0;
+    bool first = true;
+    for (const TextRun& run : page.texts) {
+        if (run.length == 0)
+            continue;
+        if (run.font != font) {
+            font = run.font;
+            m_painter.setFont(m_fonts[static_cast<size_t>(font)]);
+            const QRgb c = m_document.fonts()[static_cast<size_t>(font)].color.rgba();
+            if (first || c != color) {
+                color = c;
+                m_painter.setPen(QColor::fromRgba(color));
+                first = false;
+            }
+        }
+        const QStringView text = page.text(run);
+        m_painter.drawText(point(run.textX, run.baseline),
+                           QString::fromRawData(reinterpret_cast<const QChar*>(text.utf16()), text.size()));
+    }
+}
+
+} // namespace trep

@@ -1,0 +1,29 @@
+#pragma once
+#include "platform/app/FormatSettings.h"
+#include "platform/report/Document.h"
+
+#include <QDateTime>
+
+namespace trep {
+
+class ReportDefinition;
+
+// Lays a report definition out into pages in one pass over its pipelines.
+// Before-print handlers run during the pass, in print order.
+class Paginator {
+public:
+    explicit Paginator(const ReportDefinition& definition,
+                       const tapp::FormatSettings& format = tapp::FormatSettings::process());
+
+    // The print date and time the system variables show (now by default).
+    void setPrintTime(const QDateTime& time) { m_printTime = time; }
+
+    Document run();
+
+private:
+    const ReportDefinition& m_definition;
+    const tapp::FormatSettings& m_format;
+    QDateTime m_printTime;
+};
+
+} // namespace trep

@@ -1,0 +1,75 @@
+#include "platform/report/Printing.h"
+
+#include "platform/report/Document.h"
+#include "platform/report/PagePainter.h"
+#include "platform/report/ReportError.h"
+
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+
+namespace trep {
+
+namespace {
+
+QPageLayout paperLayout(const Document& document)
+{
+    const QSizeF portrait = document.orientation == QPageLayout::Landscape ? document.pageSizeMm.transposed()
+                                                                           : document.pageSizeMm;
+    return QPageLayout(QPageSize(portrait, QPageSize::Millimeter), document.orientation, QMarginsF(0, 0, 0, 0),
+                       QPageLayout::Millimeter);
+}
+
+// Paints the pages on a paged device whose painter origin is the paper's top
+// left; pixels per millimetre come from the device's resolution.
+void paintPages(const Document& document, QPagedPaintDevice& device, QPainter& painter, int from, int to,
+                int copies, double dpi)
+{
+    PagePainter pages(document, painter, dpi / 25.4);
+    bool first = true;
+    for (int copy = 0; copy < copies; ++copy) {
+        for (int i = from; i <= to; ++i) {
+            if (!first)
+                device.newPage();
+            first = false;
+            pages.paint(i);
+        }
+    }
+}
+
+} // namespace
+
+void printToPdf(const Document& document, const QString& path)
+{
+    QPdfWriter writer(path);
+    writer.setPageLayout(paperLayout(document));
+    writer.setTitle(document.title);
+    writer.setCreator(QStringLiteral("Talvo"));
+    QPainter painter;
+    if (!painter.begin(&writer))
+        throw ReportError(QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(path));
+    const int last = document.pageCount() - 1;
+    paintPages(document, writer, painter, 0, last, 1, writer.resolution());
+    if (!painter.end())
+        throw ReportError(QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(path));
+}
+
+void printToPrinter(const Document& document, QPrinter& printer, int fromPage, int toPage, int copies)
+{
+    const int count = document.pageCount();
+    const int from = qBound(1, fromPage > 0 ? fromPage : 1, qMax(count, 1)) - 1;
+    const int to = qBound(1, toPage > 0 ? toPage : count, qMax(count, 1)) - 1;
+    if (count == 0 || to < from)
+        return;
+    printer.setFullPage(true);
+    printer.setPageLayout(paperLayout(document));
+    printer.setDocName(document.title);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw ReportError(QStringLiteral("Não foi possível iniciar a impressão em \"%1\".").arg(printer.printerName()));
+    paintPages(document, printer, painter, from, to, qMax(copies, 1), printer.resolution());
+    painter.end();
+}
+
+} // namespace trep

@@ -1,0 +1,96 @@
+#include "platform/report/Report.h"
+
+#include "platform/app/Dialogs.h"
+#include "platform/report/Paginator.h"
+#include "platform/report/Printing.h"
+#include "platform/report/ReportError.h"
+
+#include <QPrinter>
+
+namespace trep {
+
+std::shared_ptr<const Document> Report::prepare()
+{
+    Paginator paginator(m_definition);
+    if (m_printTime.isValid())
+        paginator.setPrintTime(m_printTime);
+    m_document = std::make_shared<const Document>(paginator.run());
+    return m_document;
+}
+
+void Report::setDeviceType(const QString& name)
+{
+    for (DeviceType d : {DeviceType::Screen, DeviceType::Printer, DeviceType::PDFFile}) {
+        if (name.compare(deviceTypeName(d), Qt::CaseInsensitive) == 0) {
+            m_device = d;
+            return;
+        }
+    }
+    throw ReportError(QStringLiteral("Dispositivo de impressão desconhecido: \"%1\".").arg(name));
+}
+
+QString Report::deviceTypeName(DeviceType device)
+{
+    switch (device) {
+    case DeviceType::Screen: return QStringLiteral("Screen");
+    case DeviceType::Printer: return QStringLiteral("Printer");
+    case DeviceType::PDFFile: return QStringLiteral("PDFFile");
+    }
+    return QString();
+}
+
+void Report::print()
+{
+    prepare();
+    send(m_device);
+}
+
+void Report::send(DeviceType device)
+{
+    if (!m_document)
+        prepare();
+    switch (device) {
+    case DeviceType::PDFFile:
+        if (m_outputFileName.isEmpty())
+            throw ReportError(QStringLiteral("Nome do arquivo de saída não informado."));
+        printToPdf(*m_document, m_outputFileName);
+        break;
+    case DeviceType::Printer:
+        if (m_printHook)
+            m_printHook(*this, *m_document);
+        else
+            printWithDialog(*m_document);
+        break;
+    case DeviceType::Screen:
+        if (m_screenHook)
+            m_screenHook(m_document);
+        break;
+    }
+}
+
+void Report::printWithDialog(const Document& document)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(document.title);
+    if (m_allowPrintToFile && !m_outputFileName.isEmpty()) {
+        // The dialog proposes printing to this file; the user may still pick a printer.
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(m_outputFileName);
+    }
+    if (m_showPrintDialog) {
+        printer.setFromTo(1, qMax(1, document.pageCount()));
+        if (!tapp::Dialogs::instance().printDialog(printer, nullptr, 1, qMax(1, document.pageCount())))
+            return;
+    }
+    printOn(printer);
+}
+
+void Report::printOn(QPrinter& printer)
+{
+    if (!m_document)
+        prepare();
+    const int copies = printer.supportsMultipleCopies() ? 1 : printer.copyCount();
+    printToPrinter(*m_document, printer, printer.fromPage(), printer.toPage(), copies);
+}
+
+} // namespace trep
