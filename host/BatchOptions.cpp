@@ -1,0 +1,154 @@
+#include "BatchOptions.h"
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+
+namespace {
+
+void DeclararOpcoes(QCommandLineParser& p)
+{
+    p.setApplicationDescription(QStringLiteral("Raw-material reports without windows: the summary or analytical data as JSON (or PDF)."));
+    p.addHelpOption();
+    p.addOptions({
+        {QStringLiteral("db"), QStringLiteral("Embedded plant database (main SQLite file)."), QStringLiteral("file")},
+        {QStringLiteral("server"), QStringLiteral("PostgreSQL plant database, postgresql://user@host:port/db (password from the settings file or PGPASSFILE)."), QStringLiteral("url")},
+        {QStringLiteral("company"), QStringLiteral("Company code, 0 for all (default: the session's current company)."), QStringLiteral("n")},
+        {QStringLiteral("session-company"), QStringLiteral("The session's current company."), QStringLiteral("n"), QStringLiteral("1")},
+        {QStringLiteral("from"), QStringLiteral("First day, dd/mm/yyyy."), QStringLiteral("date")},
+        {QStringLiteral("to"), QStringLiteral("Last day, dd/mm/yyyy."), QStringLiteral("date")},
+        {QStringLiteral("last-month"), QStringLiteral("The previous calendar month.")},
+        {QStringLiteral("mode"), QStringLiteral("summary or analytical."), QStringLiteral("mode"), QStringLiteral("summary")},
+        {QStringLiteral("supplier"), QStringLiteral("Analytical: supplier or rancher code, 0 for all."), QStringLiteral("n"), QStringLiteral("0")},
+        {QStringLiteral("species"), QStringLiteral("Analytical: cattle species code, 0 for all."), QStringLiteral("n"), QStringLiteral("0")},
+        {QStringLiteral("municipality"), QStringLiteral("Analytical: municipality code, 0 for all."), QStringLiteral("n"), QStringLiteral("0")},
+        {QStringLiteral("state"), QStringLiteral("Analytical: state (UF), E for all."), QStringLiteral("uf"), QStringLiteral("E")},
+        {QStringLiteral("product"), QStringLiteral("Analytical: raw-material product code, 0 for all."), QStringLiteral("n"), QStringLiteral("0")},
+        {QStringLiteral("json"), QStringLiteral("Write the report's datasets as JSON to this file (- for standard output)."), QStringLiteral("file")},
+        {QStringLiteral("pdf"), QStringLiteral("Write the report as PDF to this file."), QStringLiteral("file")},
+    });
+}
+
+bool LerNumero(const QCommandLineParser& p, const QString& nome, double& valor, QString& erro)
+{
+    bool ok = false;
+    valor = p.value(nome).toDouble(&ok);
+    if (!ok)
+        erro = QStringLiteral("--%1: not a number: %2").arg(nome, p.value(nome));
+    return ok;
+}
+
+bool LerData(const QCommandLineParser& p, const QString& nome, QDate& data, QString& erro)
+{
+    data = QDate::fromString(p.value(nome), QStringLiteral("dd/MM/yyyy"));
+    if (!data.isValid())
+        erro = QStringLiteral("--%1: not a date dd/mm/yyyy: %2").arg(nome, p.value(nome));
+    return data.isValid();
+}
+
+bool LerPeriodo(const QCommandLineParser& p, const QDate& hoje, BatchOptions& o, QString& erro)
+{
+    const bool datas = p.isSet(QStringLiteral("from")) || p.isSet(QStringLiteral("to"));
+    if (p.isSet(QStringLiteral("last-month"))) {
+        if (datas) {
+            erro = QStringLiteral("--last-month excludes --from and --to");
+            return false;
+        }
+        const QDate inicioMes(hoje.year(), hoje.month(), 1);
+        o.dataInicial = inicioMes.addMonths(-1);
+        o.dataFinal = inicioMes.addDays(-1);
+        return true;
+    }
+    if (!p.isSet(QStringLiteral("from")) || !p.isSet(QStringLiteral("to"))) {
+        erro = QStringLiteral("give the period: --from and --to, or --last-month");
+        return false;
+    }
+    if (!LerData(p, QStringLiteral("from"), o.dataInicial, erro) || !LerData(p, QStringLiteral("to"), o.dataFinal, erro))
+        return false;
+    if (o.dataFinal < o.dataInicial) {
+        erro = QStringLiteral("--to is earlier than --from");
+        return false;
+    }
+    return true;
+}
+
+bool LerConexao(const QCommandLineParser& p, BatchOptions& o, QString& erro)
+{
+    if (p.isSet(QStringLiteral("db")) && p.isSet(QStringLiteral("server"))) {
+        erro = QStringLiteral("--db and --server exclude each other");
+        return false;
+    }
+    o.conexao = tdb::ConnectionSettings::load();
+    if (p.isSet(QStringLiteral("db"))) {
+        o.conexao.backend = QStringLiteral("sqlite");
+        o.conexao.file = p.value(QStringLiteral("db"));
+    }
+    if (p.isSet(QStringLiteral("server")) && !o.conexao.applyUrl(p.value(QStringLiteral("server")), &erro)) {
+        erro = QStringLiteral("--server: ") + erro;
+        return false;
+    }
+    // SQLite would create an empty file where none exists.
+    if (!o.conexao.isPostgres() && !QFileInfo::exists(o.conexao.file)) {
+        erro = QStringLiteral("database file not found: %1").arg(o.conexao.file);
+        return false;
+    }
+    return true;
+}
+
+bool LerFiltros(const QCommandLineParser& p, BatchOptions& o, QString& erro)
+{
+    FiltrosRelatorio& f = o.filtros;
+    if (!LerNumero(p, QStringLiteral("supplier"), f.CodigoFornecedor, erro) || !LerNumero(p, QStringLiteral("species"), f.IdEspecieGado, erro)
+        || !LerNumero(p, QStringLiteral("municipality"), f.Cidade, erro) || !LerNumero(p, QStringLiteral("product"), f.CodigoProduto, erro))
+        return false;
+    f.UF = p.value(QStringLiteral("state")).trimmed();
+    if (f.UF.isEmpty())
+        f.UF = QStringLiteral("E");
+    return true;
+}
+
+} // namespace
+
+QString AjudaBatch()
+{
+    QCommandLineParser p;
+    DeclararOpcoes(p);
+    return p.helpText();
+}
+
+bool LerBatchOptions(const QStringList& argumentos, const QDate& hoje, BatchOptions& o, QString& erro)
+{
+    QCommandLineParser p;
+    DeclararOpcoes(p);
+    if (!p.parse(QStringList{QStringLiteral("rmbatch")} + argumentos)) {
+        erro = p.errorText();
+        return false;
+    }
+    if (p.isSet(QStringLiteral("help"))) {
+        o.ajuda = true;
+        return true;
+    }
+    if (!p.positionalArguments().isEmpty()) {
+        erro = QStringLiteral("unexpected argument: %1").arg(p.positionalArguments().first());
+        return false;
+    }
+    const QString modo = p.value(QStringLiteral("mode"));
+    if (modo == QLatin1String("summary"))
+        o.modo = BatchOptions::Modo::Sintetico;
+    else if (modo == QLatin1String("analytical"))
+        o.modo = BatchOptions::Modo::Analitico;
+    else {
+        erro = QStringLiteral("--mode: summary or analytical, not %1").arg(modo);
+        return false;
+    }
+    if (p.isSet(QStringLiteral("company"))) {
+        double empresa = 0;
+        if (!LerNumero(p, QStringLiteral("company"), empresa, erro))
+            return false;
+        o.empresa = empresa;
+    }
+    if (!LerNumero(p, QStringLiteral("session-company"), o.empresaSessao, erro))
+        return false;
+    o.arquivoJson = p.value(QStringLiteral("json"));
+    o.arquivoPdf = p.value(QStringLiteral("pdf"));
+    return LerPeriodo(p, hoje, o, erro) && LerFiltros(p, o, erro) && LerConexao(p, o, erro);
+}

@@ -1,0 +1,162 @@
+#include "BatchRun.h"
+
+#include "BatchPdf.h"
+
+#include "data/DatabaseRoutines.h"
+#include "data/U_Datamodule_Library.h"
+#include "platform/app/Dialogs.h"
+#include "platform/app/Error.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "reporting/DadosAnalitico.h"
+#include "reporting/DadosSintetico.h"
+#include "reporting/PrazoPagamento.h"
+#include "reporting/ReportJson.h"
+
+#include <QJsonDocument>
+#include <QSaveFile>
+#include <QTextStream>
+
+#include <memory>
+
+namespace {
+
+// The module's data module for the length of a run, published as the
+// module-wide instance like the module's start block does.
+class ModuloDadosBatch {
+public:
+    explicit ModuloDadosBatch(const tdb::ConnectionSettings& conexao)
+        : m_modulo(std::make_unique<TDataModule_Library>())
+    {
+        m_modulo->Database1->setConnectionSettings(conexao);
+        DataModule_Library = m_modulo.get();
+    }
+    ~ModuloDadosBatch() { DataModule_Library = nullptr; }
+    ModuloDadosBatch(const ModuloDadosBatch&) = delete;
+    ModuloDadosBatch& operator=(const ModuloDadosBatch&) = delete;
+
+    TDataModule_Library& operator*() { return *m_modulo; }
+    TDataModule_Library* operator->() { return m_modulo.get(); }
+
+private:
+    std::unique_ptr<TDataModule_Library> m_modulo;
+};
+
+// Answers every message box with OK and keeps its text for the console.
+class MensagensBatch {
+public:
+    MensagensBatch()
+        : m_script([this](const tapp::DialogRequest& r) {
+              if (r.kind == tapp::DialogRequest::Message)
+                  m_textos << r.text;
+              return int(tapp::mbOK);
+          })
+    {
+    }
+    const QStringList& textos() const { return m_textos; }
+
+private:
+    QStringList m_textos;
+    tapp::ScriptedDialogs m_script;
+};
+
+void GravarJson(const QJsonObject& json, const QString& arquivo, QTextStream& saida)
+{
+    const QByteArray texto = QJsonDocument(json).toJson(QJsonDocument::Indented);
+    if (arquivo.isEmpty() || arquivo == QLatin1String("-")) {
+        saida << QString::fromUtf8(texto);
+        saida.flush();
+        return;
+    }
+    QSaveFile f(arquivo);
+    if (!f.open(QIODevice::WriteOnly) || f.write(texto) != texto.size() || !f.commit())
+        throw tapp::Error(QStringLiteral("cannot write %1: %2").arg(arquivo, f.errorString()));
+}
+
+QString TextoCodigo(double codigo, const QString& tabela, const QString& campo, const QString& chave, const QString& todos)
+{
+    if (codigo == 0)
+        return todos;
+    return ValorCampo(tabela, campo, chave, QString(), codigo).toString();
+}
+
+// The captions the window would show for the same selections.
+TextosFiltroAnalitico TextosFiltro(const FiltrosRelatorio& f)
+{
+    TextosFiltroAnalitico t;
+    t.Empresa = f.CodigoEmpresa == 0
+        ? QStringLiteral("< Todas >")
+        : QStringLiteral("(%1) - %2").arg(qlonglong(f.CodigoEmpresa), 2, 10, QLatin1Char('0'))
+              .arg(ValorCampo(QStringLiteral("talvo_fis.empresa"), QStringLiteral("razao_social"), QStringLiteral("codigo_empresa"), QString(), f.CodigoEmpresa).toString());
+    t.DataInicial = f.DataInicial.toString(QStringLiteral("dd/MM/yyyy"));
+    t.DataFinal = f.DataFinal.toString(QStringLiteral("dd/MM/yyyy"));
+    t.Fornecedor = TextoCodigo(f.CodigoFornecedor, QStringLiteral("TALVO_MAT.FORNECEDOR"), QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("CODIGO_FORNECEDOR"), QStringLiteral("<Todos>"));
+    t.Especie = TextoCodigo(f.IdEspecieGado, QStringLiteral("TALVO_PEC.ESPECIE_GADO"), QStringLiteral("DESCRICAO"), QStringLiteral("ID_ESPECIE_GADO"), QStringLiteral("<Todas>"));
+    t.Municipio = TextoCodigo(f.Cidade, QStringLiteral("talvo_fin.cidade"), QStringLiteral("DESCRICAO"), QStringLiteral("codigo"), QStringLiteral("<Todos>"));
+    t.UF = f.UF.compare(QLatin1String("E"), Qt::CaseInsensitive) == 0 ? QStringLiteral("<Todos>") : f.UF;
+    t.CodigoProduto = f.CodigoProduto;
+    t.Produto = TextoCodigo(f.CodigoProduto, QStringLiteral("TALVO_VEN.PRODUTO"), QStringLiteral("DESCRICAO"), QStringLiteral("CODIGO_PRODUTO"), QStringLiteral("<Todos>"));
+    return t;
+}
+
+// JSON goes where --json says; without --json and --pdf, to standard output.
+void Publicar(const BatchOptions& o, const QJsonObject& json, QTextStream& saida)
+{
+    if (!o.arquivoJson.isEmpty() || o.arquivoPdf.isEmpty())
+        GravarJson(json, o.arquivoJson, saida);
+}
+
+void ExecutarSintetico(const BatchOptions& o, const FiltrosRelatorio& f, QTextStream& saida)
+{
+    tdb::Query Q_PrazoPagamento;
+    Q_PrazoPagamento.setObjectName(QStringLiteral("Q_PrazoPagamento"));
+    CarregarPrazoPagamento(Q_PrazoPagamento);
+    DadosSintetico dados;
+    dados.Executar(f, Q_PrazoPagamento);
+    QString erro;
+    if (!o.arquivoPdf.isEmpty() && !GravarPdfSintetico(dados, o.arquivoPdf, erro))
+        throw tapp::Error(erro);
+    Publicar(o, JsonSintetico(dados), saida);
+}
+
+void ExecutarAnalitico(const BatchOptions& o, const FiltrosRelatorio& f, QTextStream& saida)
+{
+    DadosAnalitico dados;
+    dados.Executar(f);
+    QString erro;
+    if (!o.arquivoPdf.isEmpty() && !GravarPdfAnalitico(dados, ComporCabecalhoAnalitico(TextosFiltro(f)), o.arquivoPdf, erro))
+        throw tapp::Error(erro);
+    Publicar(o, JsonAnalitico(dados), saida);
+}
+
+} // namespace
+
+int ExecutarBatch(const BatchOptions& o, QTextStream& saida, QTextStream& erros)
+{
+    if (!o.arquivoPdf.isEmpty() && !PdfDisponivel()) {
+        erros << "rmbatch: PDF output is not available yet" << Qt::endl;
+        return SaidaErro;
+    }
+    ModuloDadosBatch modulo(o.conexao);
+    MensagensBatch mensagens;
+    try {
+        modulo->SetEmpresa(o.empresaSessao);
+        FiltrosRelatorio f = o.filtros;
+        f.CodigoEmpresa = o.empresa ? *o.empresa : EmpresaAtual();
+        f.DataInicial = o.dataInicial;
+        f.DataFinal = o.dataFinal;
+        if (o.modo == BatchOptions::Modo::Sintetico)
+            ExecutarSintetico(o, f, saida);
+        else
+            ExecutarAnalitico(o, f, saida);
+        return SaidaOk;
+    } catch (const tapp::SilentAbort&) {
+        for (const QString& t : mensagens.textos())
+            erros << "rmbatch: " << t << Qt::endl;
+        const bool semDados = mensagens.textos().contains(DadosSintetico::MensagemSemDados);
+        return semDados ? SaidaSemDados : SaidaErro;
+    } catch (const std::exception& e) {
+        erros << "rmbatch: " << tapp::messageOf(e) << Qt::endl;
+        return SaidaErro;
+    }
+}

@@ -1,0 +1,54 @@
+#pragma once
+#include "platform/db/DataSet.h"
+#include "platform/db/Query.h"
+#include "reporting/FiltrosRelatorio.h"
+#include "reporting/ResumoPorPrazo.h"
+
+#include <QDate>
+#include <QString>
+
+#include <vector>
+
+// The data of the summary report ("Sintético"): the page header, the cattle
+// slaughtered by sex and kind, the raw material bought by product, the values
+// by payment term and their split by bracket. Runs without any window, so the
+// window, the batch command and the tests share it.
+class DadosSintetico {
+public:
+    DadosSintetico();
+    DadosSintetico(const DadosSintetico&) = delete;
+    DadosSintetico& operator=(const DadosSintetico&) = delete;
+
+    tdb::Query Q_Relatorio;       // one row: P_EMPRESA, P_PERIODO, P_USUARIO
+    tdb::Query Q_Abate;
+    tdb::Query Q_Compras;
+    tdb::Query Q_ValorPorPrazo;   // one row per term, highest first
+    tdb::DataSet Q_ResumoPorPrazoPagamento;  // in memory, one row per bracket
+
+    // The whole run: opens the three report queries, warns and aborts
+    // silently when the period has neither slaughter nor purchases, then
+    // splits the values by the brackets the user currently has (unsaved
+    // edits included).
+    void Executar(const FiltrosRelatorio& filtros, tdb::DataSet& Q_PrazoPagamento);
+
+    // Opens Q_Relatorio, Q_Abate and Q_Compras; the no-data check.
+    void AbrirDados(const FiltrosRelatorio& filtros);
+    bool SemDados() const { return Q_Abate.isEmpty() && Q_Compras.isEmpty(); }
+
+    // Opens Q_ValorPorPrazo and fills Q_ResumoPorPrazoPagamento. Walks the
+    // brackets from the last row to the first and leaves them on the first.
+    void GerarResumoPorPrazo(const FiltrosRelatorio& filtros, tdb::DataSet& Q_PrazoPagamento);
+
+    static const QString MensagemSemDados;
+    // "DD/MM/YYYY a DD/MM/YYYY".
+    static QString TextoPeriodo(const QDate& inicial, const QDate& final);
+
+private:
+    std::vector<ValorPorPrazo> LerValoresPorPrazo(TotaisPorPrazo& totais);
+    void PreencherResumo(const std::vector<LinhaResumoPorPrazo>& linhas);
+};
+
+// The brackets of a bracket dataset (DESCRICAO, VALOR_INICIAL, VALOR_FINAL) in
+// row order, read from the last row to the first; an empty bound reads as 0.
+// Leaves the dataset on its first row.
+std::vector<FaixaPrazo> LerFaixasPrazo(tdb::DataSet& Q_PrazoPagamento);

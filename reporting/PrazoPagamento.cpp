@@ -1,0 +1,55 @@
+#include "reporting/PrazoPagamento.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Query.h"
+
+const std::vector<FaixaPrazo>& PrazosPadrao()
+{
+    static const std::vector<FaixaPrazo> padrao = {
+        {QStringLiteral("À Vista"), 0, 0},
+        {QStringLiteral("5 Dias"), 1, 5},
+        {QStringLiteral("10 Dias"), 6, 10},
+        {QStringLiteral("28 Dias"), 11, 28},
+        {QStringLiteral("Acima de 28 Dias"), 29, 9999},
+    };
+    return padrao;
+}
+
+QStringList SqlPrazoPagamento(const tdb::Dialect& dialect)
+{
+    return {
+        QStringLiteral("SELECT PP.DESCRICAO, PP.VALOR_INICIAL, PP.VALOR_FINAL, %1 AS LINHA").arg(dialect.rowNumber(QStringLiteral("PP"))),
+        QStringLiteral("  FROM TALVO_PEC.PARAM_REPORTING_MATERIAPRIMA PP"),
+        QStringLiteral(" ORDER BY PP.VALOR_INICIAL"),
+    };
+}
+
+void InserirPrazosPadrao()
+{
+    tdb::Query insercao;
+    insercao.setSql(QStringList{
+        QStringLiteral("INSERT INTO TALVO_PEC.PARAM_REPORTING_MATERIAPRIMA (DESCRICAO, VALOR_INICIAL, VALOR_FINAL)"),
+        QStringLiteral("VALUES (:DESCRICAO, :VALOR_INICIAL, :VALOR_FINAL)"),
+    });
+    tdb::Transaction transacao(insercao.database());
+    for (const FaixaPrazo& faixa : PrazosPadrao()) {
+        insercao.setParam(QStringLiteral("DESCRICAO"), faixa.Descricao);
+        insercao.setParam(QStringLiteral("VALOR_INICIAL"), faixa.ValorInicial);
+        insercao.setParam(QStringLiteral("VALOR_FINAL"), faixa.ValorFinal);
+        insercao.execSql();
+    }
+    transacao.commit();
+}
+
+void CarregarPrazoPagamento(tdb::Query& Q_PrazoPagamento)
+{
+    Q_PrazoPagamento.close();
+    Q_PrazoPagamento.setSql(SqlPrazoPagamento(Q_PrazoPagamento.database().dialect()));
+    Q_PrazoPagamento.open();
+    if (!Q_PrazoPagamento.isEmpty())
+        return;
+    InserirPrazosPadrao();
+    Q_PrazoPagamento.close();
+    Q_PrazoPagamento.open();
+}
