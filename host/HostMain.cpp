@@ -7,6 +7,7 @@
 
 #include "plantdb/PlantDb.h"
 #include "platform/db/ConnectionSettings.h"
+#include "platform/db/Database.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -34,10 +35,40 @@ bool headlessRequested(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i) {
         const QByteArray a(argv[i]);
-        if (a == "--headless" || a == "--create-demo")
+        if (a == "--headless" || a == "--create-demo" || a == "--create-demo-server")
             return true;
     }
     return false;
+}
+
+plantdb::DemoOptions demoOptions(const QCommandLineParser& parser)
+{
+    plantdb::DemoOptions options;
+    options.years = parser.value(QStringLiteral("years")).toDouble();
+    options.scale = parser.value(QStringLiteral("scale")).toDouble();
+    return options;
+}
+
+// The plant's schemas, routines and demo rows on an existing PostgreSQL
+// database. The password, when the server asks for one, comes from the
+// settings file or PGPASSFILE, like every other connection of the host.
+int createDemoServer(const QString& url, const plantdb::DemoOptions& options)
+{
+    tdb::ConnectionSettings settings = tdb::ConnectionSettings::load();
+    QString why;
+    if (!settings.applyUrl(url, &why))
+        return fail(QStringLiteral("--create-demo-server: %1").arg(why));
+    try {
+        tdb::Database database(QStringLiteral("DemoServer"));
+        database.setConnectionSettings(settings);
+        QSqlDatabase connection = database.connection();
+        plantdb::createPostgres(connection);
+        plantdb::generateDemo(connection, options);
+    } catch (const std::exception& e) {
+        return fail(QStringLiteral("could not create the demo plant on %1: %2").arg(settings.describe(), QString::fromUtf8(e.what())));
+    }
+    out() << "demo plant created on " << settings.describe() << Qt::endl;
+    return 0;
 }
 
 } // namespace
@@ -62,17 +93,20 @@ int main(int argc, char** argv)
     parser.addOption({QStringLiteral("open"), QStringLiteral("Open the reporting window at once: modal or modeless."), QStringLiteral("mode")});
     parser.addOption({QStringLiteral("headless"), QStringLiteral("Run load, DBSync, LibExit and unload without windows and report each step.")});
     parser.addOption({QStringLiteral("create-demo"), QStringLiteral("Create the embedded demo database at this path and exit."), QStringLiteral("file")});
+    parser.addOption({QStringLiteral("create-demo-server"),
+                      QStringLiteral("Create the plant schema and demo data on an existing, empty PostgreSQL database, "
+                                     "postgresql://user@host:port/db (password from the settings file or PGPASSFILE), and exit."),
+                      QStringLiteral("url")});
     parser.addOption({QStringLiteral("years"), QStringLiteral("Demo data: years of history."), QStringLiteral("n"), QStringLiteral("1")});
     parser.addOption({QStringLiteral("scale"), QStringLiteral("Demo data: volume factor."), QStringLiteral("x"), QStringLiteral("1")});
     parser.addOption({QStringLiteral("plugin"), QStringLiteral("Path of the module library."), QStringLiteral("file")});
     parser.process(app);
 
+    if (parser.isSet(QStringLiteral("create-demo-server")))
+        return createDemoServer(parser.value(QStringLiteral("create-demo-server")), demoOptions(parser));
     if (parser.isSet(QStringLiteral("create-demo"))) {
-        plantdb::DemoOptions options;
-        options.years = parser.value(QStringLiteral("years")).toDouble();
-        options.scale = parser.value(QStringLiteral("scale")).toDouble();
         try {
-            plantdb::createSqliteDemo(parser.value(QStringLiteral("create-demo")), options);
+            plantdb::createSqliteDemo(parser.value(QStringLiteral("create-demo")), demoOptions(parser));
         } catch (const std::exception& e) {
             return fail(QStringLiteral("could not create the demo database: %1").arg(QString::fromUtf8(e.what())));
         }

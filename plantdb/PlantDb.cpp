@@ -150,6 +150,7 @@ void createPostgres(QSqlDatabase& db)
     runResource(db, QStringLiteral(":/plantdb/postgres/3_functions.sql"));
     runResource(db, QStringLiteral(":/plantdb/seed/erro_regra.sql"));
     runResource(db, QStringLiteral(":/plantdb/postgres/4_grants.sql"));
+    runResource(db, QStringLiteral(":/plantdb/postgres/5_compat.sql"));
     transaction.commit();
 }
 

@@ -7,26 +7,20 @@
 #include "plantdb/ViewCatalog.h"
 #include "platform/db/ConnectionSettings.h"
 #include "platform/db/SqliteDialect.h"
+#include "support/PgCluster.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
-#include <QProcess>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <memory>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
@@ -56,15 +50,15 @@ public:
         for (const QString& schema : files)
             exec(QStringLiteral("PRAGMA %1.synchronous = OFF").arg(schema));
     }
-    PlantConnection(int port, const QString& database) : m_dialect(tdb::Dialect::create(QStringLiteral("postgres")))
+    explicit PlantConnection(const tdb::ConnectionSettings& server) : m_dialect(tdb::Dialect::create(QStringLiteral("postgres")))
     {
         open(QStringLiteral("QPSQL"), [&](QSqlDatabase& db) {
-            db.setHostName(QStringLiteral("127.0.0.1"));
-            db.setPort(port);
-            db.setUserName(QStringLiteral("postgres"));
-            db.setDatabaseName(database);
+            db.setHostName(server.host);
+            db.setPort(server.port);
+            db.setUserName(server.user);
+            db.setDatabaseName(server.database);
         });
-        m_dialect->prepareConnection(m_db, tdb::ConnectionSettings{});
+        m_dialect->prepareConnection(m_db, server);
     }
     ~PlantConnection()
     {
@@ -870,107 +864,7 @@ TEST_F(DefaultDemo, AYearIsAFewHundredSettlementsAMonthAndTensOfThousandsOfRows)
 }
 
 // ---------------------------------------------------------------------------
-// PostgreSQL: a throwaway cluster on 127.0.0.1, started at the first test
-// that needs it and stopped when the program ends.
-
-class ThrowawayCluster : public ::testing::Environment {
-public:
-    static ThrowawayCluster& instance()
-    {
-        static ThrowawayCluster* cluster = [] {
-            auto* c = new ThrowawayCluster;
-            ::testing::AddGlobalTestEnvironment(c);  // gtest owns it and calls TearDown
-            return c;
-        }();
-        return *cluster;
-    }
-
-    // Starts the cluster once; the error text is empty when it runs.
-    QString start()
-    {
-        if (m_started || !m_error.isEmpty())
-            return m_error;
-        m_error = tryStart();
-        m_started = m_error.isEmpty();
-        return m_error;
-    }
-    int port() const { return m_port; }
-
-    // A new empty database on the cluster.
-    QString createDatabase()
-    {
-        const QString name = QStringLiteral("plant_%1").arg(++m_databases);
-        PlantConnection admin(m_port, QStringLiteral("postgres"));
-        admin.exec(QStringLiteral("CREATE DATABASE %1").arg(name));
-        return name;
-    }
-
-    void TearDown() override
-    {
-        if (m_started)
-            run(QStringLiteral("pg_ctl"), {"-D", m_dir.path() + "/data", "-m", "immediate", "-w", "stop"});
-        m_started = false;
-    }
-
-private:
-    static QString binary(const QString& program)
-    {
-        return QStringLiteral("/usr/lib/postgresql/15/bin/") + program;
-    }
-
-    // Runs a server program, as the postgres user when we are root.
-    QString run(const QString& program, const QStringList& args)
-    {
-        QProcess process;
-        if (::geteuid() == 0)
-            process.start(QStringLiteral("runuser"), QStringList{"-u", "postgres", "--", binary(program)} + args);
-        else
-            process.start(binary(program), args);
-        if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-            return program + QStringLiteral(" failed: ") + QString::fromLocal8Bit(process.readAllStandardError());
-        return QString();
-    }
-
-    static int freePort()
-    {
-        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        int port = 0;
-        if (s >= 0 && ::bind(s, reinterpret_cast<sockaddr*>(&address), size) == 0
-            && ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &size) == 0)
-            port = ntohs(address.sin_port);
-        if (s >= 0)
-            ::close(s);
-        return port;
-    }
-
-    QString tryStart()
-    {
-        if (!m_dir.isValid())
-            return QStringLiteral("no scratch folder for the cluster");
-        if (::geteuid() == 0 && QProcess::execute(QStringLiteral("chown"), {"postgres:postgres", m_dir.path()}) != 0)
-            return QStringLiteral("cannot hand the cluster folder to postgres");
-        const QString data = m_dir.path() + QStringLiteral("/data");
-        QString error = run(QStringLiteral("initdb"),
-                            {"-D", data, "-A", "trust", "-U", "postgres", "-E", "UTF8", "--locale=C.UTF-8", "--no-sync"});
-        if (!error.isEmpty())
-            return error;
-        m_port = freePort();
-        const QString options = QStringLiteral("-c listen_addresses=127.0.0.1 -p %1 -c fsync=off -k %2")
-                                    .arg(m_port)
-                                    .arg(m_dir.path());
-        return run(QStringLiteral("pg_ctl"), {"-D", data, "-l", m_dir.path() + "/log", "-o", options, "-w", "start"});
-    }
-
-    QTemporaryDir m_dir{QStringLiteral("/tmp/rmpg-XXXXXX")};
-    int m_port = 0;
-    int m_databases = 0;
-    bool m_started = false;
-    QString m_error;
-};
+// PostgreSQL: the cluster of ./dev test, or a throwaway one of this program.
 
 // Options of the demo both backends get in the comparisons below.
 plantdb::DemoOptions smallDemo()
@@ -989,25 +883,28 @@ class PostgresPlant : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        s_error = ThrowawayCluster::instance().start();
-        if (!s_error.isEmpty())
+        if (!testsupport::PgCluster::shared().start().isEmpty())
             return;
         try {
-            s_database = ThrowawayCluster::instance().createDatabase();
-            PlantConnection pg(ThrowawayCluster::instance().port(), s_database);
-            plantdb::createPostgres(pg.db());
-            plantdb::generateDemo(pg.db(), smallDemo());
+            // Built with createPostgres and generateDemo, then copied.
+            const plantdb::DemoOptions demo = smallDemo();
+            s_database = testsupport::PgCluster::shared().createPlantDatabase(&demo);
             s_sqliteFile = scratchFile(QStringLiteral("compare.db"));
             plantdb::createSqliteDemo(s_sqliteFile, smallDemo());
         } catch (const std::exception& e) {
             s_error = QString::fromUtf8(e.what());
         }
     }
+    static void TearDownTestSuite()
+    {
+        if (!s_database.isEmpty())
+            testsupport::PgCluster::shared().dropDatabase(s_database);
+    }
     void SetUp() override
     {
-        // Never a silent skip: without the cluster every test here fails.
+        RM_REQUIRE_POSTGRES(testsupport::PgCluster::shared().start());
         ASSERT_EQ(s_error, QString());
-        m_pg = std::make_unique<PlantConnection>(ThrowawayCluster::instance().port(), s_database);
+        m_pg = std::make_unique<PlantConnection>(testsupport::PgCluster::shared().settings(s_database));
     }
     PlantConnection& pg() { return *m_pg; }
 

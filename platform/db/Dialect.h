@@ -43,6 +43,12 @@ public:
     virtual QStringList enableRole(const QString& role) const = 0;
     // "DELETE FROM table" (the plant's old scripts omit FROM).
     QString deleteFrom(const QString& table) const { return QStringLiteral("DELETE FROM ") + table; }
+    // The statements that keep other writers off a table until the current
+    // transaction ends (readers go on). Run them first in the transaction that
+    // replaces the table's rows: two clerks saving at once then leave one set
+    // of rows, never both mixed. Empty where the database serialises writers
+    // by itself. Every statement goes through a prepared query.
+    virtual QStringList lockTableExclusive(const QString& table) const = 0;
 
     // Prepares a new connection (functions, attached schemas, session state).
     virtual void prepareConnection(QSqlDatabase& db, const ConnectionSettings& settings) = 0;

@@ -10,6 +10,42 @@
 
 namespace tdb {
 
+namespace {
+
+QString literal(const QString& text)
+{
+    QString t = text;
+    t.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + t + QLatin1Char('\'');
+}
+
+// SQLSTATEs of a connection that is gone: class 08 (connection exception) and
+// the server's own shutdowns and session timeouts.
+bool isConnectionState(const QString& state)
+{
+    static const QStringList shutdowns = {QStringLiteral("57P01"), QStringLiteral("57P02"), QStringLiteral("57P03"),
+                                          QStringLiteral("57P05")};
+    return state.startsWith(QLatin1String("08")) || shutdowns.contains(state);
+}
+
+// libpq reports a socket that closed under it without any SQLSTATE.
+bool isConnectionText(const QString& text)
+{
+    static const char* const phrases[] = {
+        "server closed the connection", "no connection to the server", "could not send data to server",
+        "could not receive data from server", "terminating connection", "lost synchronization with server",
+        "ssl syscall error", "connection to server",
+    };
+    const QString t = text.toLower();
+    for (const char* phrase : phrases) {
+        if (t.contains(QLatin1String(phrase)))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 QString PostgresDialect::routineName(const QString& routine)
 {
     const QStringList parts = routine.trimmed().toLower().split(QLatin1Char('.'));
@@ -20,8 +56,11 @@ QString PostgresDialect::routineName(const QString& routine)
 
 QString PostgresDialect::sysdate() const { return QStringLiteral("talvo.sysdate_servidor()"); }
 
+// The login, as Oracle's USER names it: a role switched to later does not count.
 QString PostgresDialect::currentUser() const { return QStringLiteral("upper(session_user::text)"); }
 
+// The CAST types a bound date, which arrives as text; the interval keeps the
+// second resolution Oracle's "+ n/86400" would give.
 QString PostgresDialect::addSeconds(const QString& expr, int seconds) const
 {
     return QStringLiteral("(CAST(%1 AS timestamp) + interval '%2 seconds')").arg(expr).arg(seconds);
@@ -32,6 +71,7 @@ QString PostgresDialect::dayDiff(const QString& later, const QString& earlier) c
     return QStringLiteral("(extract(epoch from (CAST(%1 AS timestamp) - CAST(%2 AS timestamp))) / 86400.0)").arg(later, earlier);
 }
 
+// The physical position is the closest thing to Oracle's retrieval order.
 QString PostgresDialect::rowNumber(const QString& tableAlias) const
 {
     return QStringLiteral("row_number() OVER (ORDER BY %1.ctid)").arg(tableAlias);
@@ -47,10 +87,19 @@ QStringList PostgresDialect::procedure(const QString& routine, const QStringList
     return {QStringLiteral("SELECT ") + function(routine, args)};
 }
 
+// PostgreSQL roles carry no password of their own: the login was checked.
+// set_config, unlike SET ROLE, can be prepared; the server still refuses a
+// role the login is not a member of.
 QStringList PostgresDialect::enableRole(const QString& role) const
 {
-    // PostgreSQL roles carry no password of their own: the login was checked.
-    return {QStringLiteral("SET ROLE ") + role.toLower()};
+    return {QStringLiteral("SELECT set_config('role', %1, false)").arg(literal(role.trimmed().toLower()))};
+}
+
+// LOCK TABLE cannot be prepared, so a server function runs it; the lock
+// belongs to the caller's transaction. EXCLUSIVE lets plain SELECTs through.
+QStringList PostgresDialect::lockTableExclusive(const QString& table) const
+{
+    return {QStringLiteral("SELECT talvo.lock_table_exclusive(%1)").arg(literal(table.trimmed().toLower()))};
 }
 
 void PostgresDialect::prepareConnection(QSqlDatabase& db, const ConnectionSettings&)
@@ -63,12 +112,15 @@ void PostgresDialect::prepareConnection(QSqlDatabase& db, const ConnectionSettin
 QVariant PostgresDialect::toDb(const QVariant& value) const
 {
     // Date-times go as plain text so the server types them from the column
-    // they meet, without any time-zone shift.
+    // they meet, without any time-zone shift. Flags are 0/1 integers in the
+    // plant's tables; the server casts no boolean to them.
     switch (value.typeId()) {
     case QMetaType::QDateTime:
         return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     case QMetaType::QDate:
         return value.toDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");
+    case QMetaType::Bool:
+        return value.isNull() ? QVariant() : QVariant(value.toBool() ? 1 : 0);
     default:
         return value;
     }
@@ -79,7 +131,7 @@ QVariant PostgresDialect::fromDb(const QVariant& value) const
     if (value.typeId() == QMetaType::QDate)
         return QDateTime(value.toDate(), QTime(0, 0));
     if (value.typeId() == QMetaType::QDateTime) {
-        QDateTime dt = value.toDateTime();
+        const QDateTime dt = value.toDateTime();
         return QDateTime(dt.date(), dt.time());
     }
     return value;
@@ -87,10 +139,10 @@ QVariant PostgresDialect::fromDb(const QVariant& value) const
 
 bool PostgresDialect::isConnectionLost(const QSqlError& error) const
 {
-    const QString t = error.text().toLower();
-    return error.type() == QSqlError::ConnectionError || t.contains(QLatin1String("server closed the connection"))
-        || t.contains(QLatin1String("no connection to the server")) || t.contains(QLatin1String("terminating connection"))
-        || t.contains(QLatin1String("connection to server"));
+    if (!error.isValid())
+        return false;
+    return error.type() == QSqlError::ConnectionError || isConnectionState(error.nativeErrorCode())
+        || isConnectionText(error.databaseText()) || isConnectionText(error.driverText());
 }
 
 std::unique_ptr<Dialect> createPostgresDialect()

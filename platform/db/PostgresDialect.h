@@ -6,6 +6,13 @@ namespace tdb {
 // The plant database on a PostgreSQL server: real schemas and views, the
 // packages' routines as schema-qualified functions (package and routine joined
 // by an underscore), DECODE and NVL from the orafce extension.
+//
+// Qt's QPSQL driver runs every prepared query as PREPARE ... AS <sql with $n>
+// followed by EXECUTE with the values written as literals. The server infers
+// each $n's type from where it stands, so the module's DECODE(:X, 0, col, :X)
+// and UPPER(:UF) resolve as they would on the plant's database. PREPARE takes
+// only SELECT, INSERT, UPDATE, DELETE and VALUES, so every statement this class
+// hands to the module is one of those (a SET or a LOCK would fail to prepare).
 class PostgresDialect : public Dialect {
 public:
     QString name() const override { return QStringLiteral("postgres"); }
@@ -18,6 +25,7 @@ public:
     QString function(const QString& routine, const QStringList& args) const override;
     QStringList procedure(const QString& routine, const QStringList& args) const override;
     QStringList enableRole(const QString& role) const override;
+    QStringList lockTableExclusive(const QString& table) const override;
     void prepareConnection(QSqlDatabase& db, const ConnectionSettings& settings) override;
     QVariant toDb(const QVariant& value) const override;
     QVariant fromDb(const QVariant& value) const override;

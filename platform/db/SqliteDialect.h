@@ -27,6 +27,9 @@ public:
     QString function(const QString& routine, const QStringList& args) const override;
     QStringList procedure(const QString& routine, const QStringList& args) const override;
     QStringList enableRole(const QString& role) const override;
+    // Nothing: the first write of a transaction takes the file's write lock
+    // and other writers wait for the commit (busy_timeout).
+    QStringList lockTableExclusive(const QString&) const override { return {}; }
     void prepareConnection(QSqlDatabase& db, const ConnectionSettings& settings) override;
     QString rewrite(const QString& sql) const override;
     QVariant toDb(const QVariant& value) const override;
