@@ -33,6 +33,17 @@ void InserirPrazosPadrao()
         QStringLiteral("VALUES (:DESCRICAO, :VALOR_INICIAL, :VALOR_FINAL)"),
     });
     tdb::Transaction transacao(insercao.database());
+    // Two windows opening on an empty table at once must not both seed it:
+    // the second waits for the lock and then finds the first one's rows.
+    tdb::Query verificacao;
+    const QStringList bloqueio = insercao.database().dialect().lockTableExclusive(
+        QStringLiteral("TALVO_PEC.PARAM_REPORTING_MATERIAPRIMA"));
+    if (!bloqueio.isEmpty())
+        verificacao.execStatements(bloqueio);
+    verificacao.setSql(QStringLiteral("SELECT COUNT(*) QTDE FROM TALVO_PEC.PARAM_REPORTING_MATERIAPRIMA"));
+    verificacao.open();
+    if (verificacao.fieldByName(QStringLiteral("QTDE")).AsInteger() > 0)
+        return;
     for (const FaixaPrazo& faixa : PrazosPadrao()) {
         insercao.setParam(QStringLiteral("DESCRICAO"), faixa.Descricao);
         insercao.setParam(QStringLiteral("VALOR_INICIAL"), faixa.ValorInicial);

@@ -1,9 +1,633 @@
 #include "reporting/U_RReportingMateriaPrima.h"
 
+#include "data/DatabaseRoutines.h"
+#include "forms/FormStyle.h"
+#include "forms/Glyphs.h"
+#include "forms/NumEdit.h"
+#include "forms/SpeedButton.h"
+#include "forms/ToolBarPanel.h"
+#include "forms/U_Preview.h"
+#include "lookup/C_PesquisaGlobal5.h"
+#include "platform/app/Application.h"
+#include "platform/app/Dialogs.h"
+#include "platform/app/Error.h"
+#include "platform/report/Report.h"
+#include "reporting/JanelaCampoData.h"
+#include "reporting/JanelaGradePrazo.h"
+#include "reporting/JanelaRelatorios.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QToolButton>
+
+#include <iterator>
+
 TF_RReportingMateriaPrima* F_RReportingMateriaPrima = nullptr;
 
-TF_RReportingMateriaPrima::TF_RReportingMateriaPrima(QWidget* owner) : QDialog(owner)
+const QString TF_RReportingMateriaPrima::MensagemDataInvalida = QStringLiteral("Data Inicial ou Data Final Inválida!");
+const QString TF_RReportingMateriaPrima::MensagemOrdemDatas =
+    QStringLiteral("Data Inicial não pode ser maior que a Data Final!");
+
+namespace {
+
+const QString kTodosUF = QStringLiteral("<Todos>");
+const QString kDicaPesquisa = QStringLiteral("Pesquisa Pecuaristas");
+
+// Client-area grid: labels at the left margin, fields from the second column.
+constexpr int kMargem = 12;
+constexpr int kColunaCampo = 76;
+constexpr int kAlturaCampo = 21;
+constexpr int kLarguraCodigo = 70;
+constexpr int kLarguraBotao = 22;
+constexpr int kLarguraCliente = 500;
+constexpr int kAlturaCliente = 272;
+constexpr int kGrupoX = 8;
+constexpr int kGrupoLargura = kLarguraCliente - 2 * kGrupoX;
+
+QStringList SqlEmpresas()
+{
+    return {
+        QStringLiteral("SELECT CODIGO_EMPRESA \"Código\","),
+        QStringLiteral("       '('||lpad(codigo_empresa,2,'0')||') - '||razao_social \"Razão Social\""),
+        QStringLiteral("  FROM TALVO_FIS.EMPRESA"),
+        QStringLiteral("UNION"),
+        QStringLiteral("SELECT 0, '< Todas >' FROM DUAL"),
+        QStringLiteral(" ORDER BY 1"),
+    };
+}
+
+QStringList SqlUFs()
+{
+    return {
+        QStringLiteral("/*PRG# 8296*/"),
+        QStringLiteral("SELECT UF, 1 ORDEM FROM TALVO_MAT.ESTADO"),
+        QStringLiteral("UNION"),
+        QStringLiteral("SELECT '<Todos>' UF, 0 ORDEM FROM TALVO_MAT.ESTADO"),
+        QStringLiteral(" ORDER BY 2, 1"),
+    };
+}
+
+// The lists of the four lookup buttons: the table's rows plus one "all" row
+// of code 0, wrapped in an outer select.
+const QString kPesquisaFornecedor = QStringLiteral(
+    "SELECT * FROM (SELECT F.CODIGO_FORNECEDOR \"Código\", F.RAZAO_SOCIAL \"Razão Social\"\n"
+    "                 FROM TALVO_MAT.FORNECEDOR F\n"
+    "               UNION\n"
+    "               SELECT 0, '<Todos>' FROM DUAL) X\n"
+    " ORDER BY 2");
+const QString kPesquisaEspecie = QStringLiteral(
+    "SELECT * FROM (SELECT ID_ESPECIE_GADO \"Código\", DESCRICAO \"Descrição\"\n"
+    "                 FROM TALVO_PEC.ESPECIE_GADO\n"
+    "               UNION\n"
+    "               SELECT 0, '<Todas>' FROM DUAL) X\n"
+    " ORDER BY 2");
+const QString kPesquisaMunicipio = QStringLiteral(
+    "SELECT * FROM (SELECT CODIGO \"Código\", DESCRICAO \"Município\", UF \"UF\"\n"
+    "                 FROM TALVO_FIN.CIDADE\n"
+    "               UNION\n"
+    "               SELECT 0, '<Todos>', '.' FROM DUAL) X");
+const QString kPesquisaProduto = QStringLiteral(
+    "SELECT * FROM (SELECT P.CODIGO_PRODUTO \"Código\", P.DESCRICAO \"Descrição\"\n"
+    "                 FROM TALVO_VEN.PRODUTO P\n"
+    "               UNION\n"
+    "               SELECT '0', '<Todos>' FROM DUAL) X\n"
+    " ORDER BY 2");
+
+QLabel* rotulo(const QString& texto, QWidget* parent, int x, int y, int largura = kColunaCampo - kMargem - 4)
+{
+    auto* label = new QLabel(texto, parent);
+    label->setGeometry(x, y, largura, kAlturaCampo);
+    return label;
+}
+
+QLabel* descricao(const QString& nome, QWidget* parent, int x, int y, int largura)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(nome);
+    QFont fonte = label->font();
+    fonte.setBold(true);
+    label->setFont(fonte);
+    QPalette paleta = label->palette();
+    paleta.setColor(QPalette::WindowText, formstyle::navy());
+    label->setPalette(paleta);
+    label->setGeometry(x, y, largura, kAlturaCampo);
+    return label;
+}
+
+TNumEdit* campoCodigo(const QString& nome, QWidget* parent, int x, int y)
+{
+    auto* edit = new TNumEdit(parent);
+    edit->setObjectName(nome);
+    edit->SetDecimals(0);
+    edit->SetAlignment(Qt::AlignRight);
+    edit->SetShowSeparator(true);
+    edit->SetValue(0);
+    edit->setGeometry(x, y, kLarguraCodigo, kAlturaCampo);
+    return edit;
+}
+
+QToolButton* botaoPesquisa(const QString& nome, QWidget* parent, int x, int y)
+{
+    auto* botao = new QToolButton(parent);
+    botao->setObjectName(nome);
+    botao->setIcon(glyphs::icon(glyphs::Glyph::Find));
+    botao->setToolTip(kDicaPesquisa);
+    botao->setAutoRaise(true);
+    // Like a speed button it leaves the focus in the code field.
+    botao->setFocusPolicy(Qt::NoFocus);
+    botao->setGeometry(x, y, kLarguraBotao, kAlturaCampo);
+    return botao;
+}
+
+QGroupBox* grupo(const QString& nome, const QString& titulo, QWidget* parent, const QRect& geometria)
+{
+    auto* box = new QGroupBox(titulo, parent);
+    box->setObjectName(nome);
+    box->setGeometry(geometria);
+    return box;
+}
+
+} // namespace
+
+TF_RReportingMateriaPrima::TF_RReportingMateriaPrima(QWidget* owner) : TF_Print_Form5(owner)
 {
     setObjectName(QStringLiteral("F_RReportingMateriaPrima"));
-    setWindowTitle(QStringLiteral("Reporting Matéria-Prima"));
+    Q_Empresa.setObjectName(QStringLiteral("Q_Empresa"));
+    Q_UF.setObjectName(QStringLiteral("Q_UF"));
+    Q_PrazoPagamento.setObjectName(QStringLiteral("Q_PrazoPagamento"));
+    Q_PrazoPagamento.setBeforePost([this](tdb::DataSet& ds) { Q_PrazoPagamentoBeforePost(ds); });
+    Q_PrazoPagamento.setAfterPost([this](tdb::DataSet& ds) { Q_PrazoPagamentoAfterPost(ds); });
+    Q_PrazoPagamento.setAfterDelete([this](tdb::DataSet& ds) { Q_PrazoPagamentoAfterDelete(ds); });
+
+    setFixedSize(kLarguraCliente, TToolBarPanel::kHeight + kAlturaCliente);
+    criarControles();
+    definirCamposCodigo();
+    ligarControles();
+    definirOrdemTab();
+    traduzirTitulo();
+    SetEstiloRelatorio(kEstiloSintetico);
+}
+
+TF_RReportingMateriaPrima::~TF_RReportingMateriaPrima()
+{
+    // The grid works on Q_PrazoPagamento, a member that goes before the base
+    // class destroys the child widgets: the grid goes first.
+    delete gridPrazoPagamento;
+}
+
+// ---- Controls ---------------------------------------------------------------
+
+void TF_RReportingMateriaPrima::criarControles()
+{
+    QWidget* area = clientArea();
+    criarCabecalho(area);
+    criarPrazoPagamento(area);
+    criarFornecedor(area);
+    criarAbate(area);
+    criarMateriaPrima(area);
+}
+
+void TF_RReportingMateriaPrima::criarCabecalho(QWidget* area)
+{
+    rotulo(QStringLiteral("Empresa"), area, kMargem, 8);
+    DBLookupComboEmpresa = new QComboBox(area);
+    DBLookupComboEmpresa->setObjectName(QStringLiteral("DBLookupComboEmpresa"));
+    DBLookupComboEmpresa->setGeometry(kColunaCampo, 8, kLarguraCliente - kColunaCampo - kMargem, kAlturaCampo);
+
+    // The period row lines up with the radio buttons of the mode group.
+    constexpr int linhaPeriodo = 50;
+    rotulo(QStringLiteral("Período"), area, kMargem, linhaPeriodo);
+    cxDataInicial = new TCampoData(area);
+    cxDataInicial->setObjectName(QStringLiteral("cxDataInicial"));
+    cxDataInicial->setGeometry(kColunaCampo, linhaPeriodo, 96, kAlturaCampo);
+    auto* ate = rotulo(QStringLiteral("a"), area, kColunaCampo + 96, linhaPeriodo, 16);
+    ate->setAlignment(Qt::AlignCenter);
+    cxDataFinal = new TCampoData(area);
+    cxDataFinal->setObjectName(QStringLiteral("cxDataFinal"));
+    cxDataFinal->setGeometry(kColunaCampo + 112, linhaPeriodo, 96, kAlturaCampo);
+
+    cxRGEstiloRelatorio = grupo(QStringLiteral("cxRGEstiloRelatorio"), QStringLiteral("Modo"), area,
+                                QRect(306, 30, kLarguraCliente - 306 - kMargem, 46));
+    rbAnalitico = new QRadioButton(QStringLiteral("Analítico"), cxRGEstiloRelatorio);
+    rbAnalitico->setObjectName(QStringLiteral("rbAnalitico"));
+    rbAnalitico->setGeometry(10, linhaPeriodo - 30 + 1, 80, 19);
+    rbSintetico = new QRadioButton(QStringLiteral("Sintético"), cxRGEstiloRelatorio);
+    rbSintetico->setObjectName(QStringLiteral("rbSintetico"));
+    rbSintetico->setGeometry(96, linhaPeriodo - 30 + 1, 80, 19);
+    m_estilos = new QButtonGroup(this);
+    m_estilos->addButton(rbAnalitico, kEstiloAnalitico);
+    m_estilos->addButton(rbSintetico, kEstiloSintetico);
+}
+
+void TF_RReportingMateriaPrima::criarFornecedor(QWidget* area)
+{
+    pnlForn = new QWidget(area);
+    pnlForn->setObjectName(QStringLiteral("pnlForn"));
+    pnlForn->setGeometry(0, 82, kLarguraCliente, 27);
+    rotulo(QStringLiteral("Fornecedor"), pnlForn, kMargem, 3);
+    NumEdit4 = campoCodigo(QStringLiteral("NumEdit4"), pnlForn, kColunaCampo, 3);
+    b_fornecedor = botaoPesquisa(QStringLiteral("b_fornecedor"), pnlForn, kColunaCampo + kLarguraCodigo + 2, 3);
+    const int x = kColunaCampo + kLarguraCodigo + kLarguraBotao + 8;
+    lbFornecedor = descricao(QStringLiteral("lbFornecedor"), pnlForn, x, 3, kLarguraCliente - x - kMargem);
+}
+
+void TF_RReportingMateriaPrima::criarAbate(QWidget* area)
+{
+    cxGBanalitico = grupo(QStringLiteral("cxGBanalitico"), QStringLiteral("Abate"), area,
+                          QRect(kGrupoX, 110, kGrupoLargura, 100));
+    // Inside a group the columns line up with those of the window.
+    const int m = kMargem - kGrupoX;
+    const int c = kColunaCampo - kGrupoX;
+    const int d = c + kLarguraCodigo + kLarguraBotao + 8;
+    const int larguraDescricao = kGrupoLargura - d - m;
+
+    rotulo(QStringLiteral("Espécie"), cxGBanalitico, m, 20);
+    NumEdit3 = campoCodigo(QStringLiteral("NumEdit3"), cxGBanalitico, c, 20);
+    SpeedButton2 = botaoPesquisa(QStringLiteral("SpeedButton2"), cxGBanalitico, c + kLarguraCodigo + 2, 20);
+    lbEspecie = descricao(QStringLiteral("lbEspecie"), cxGBanalitico, d, 20, larguraDescricao);
+
+    rotulo(QStringLiteral("Município"), cxGBanalitico, m, 46);
+    NumEdit2 = campoCodigo(QStringLiteral("NumEdit2"), cxGBanalitico, c, 46);
+    SpeedButton1 = botaoPesquisa(QStringLiteral("SpeedButton1"), cxGBanalitico, c + kLarguraCodigo + 2, 46);
+    lbMunicipio = descricao(QStringLiteral("lbMunicipio"), cxGBanalitico, d, 46, larguraDescricao);
+
+    rotulo(QStringLiteral("UF"), cxGBanalitico, m, 72);
+    DBLookupComboBox2 = new QComboBox(cxGBanalitico);
+    DBLookupComboBox2->setObjectName(QStringLiteral("DBLookupComboBox2"));
+    DBLookupComboBox2->setGeometry(c, 72, kLarguraCodigo + kLarguraBotao + 2, kAlturaCampo);
+}
+
+void TF_RReportingMateriaPrima::criarMateriaPrima(QWidget* area)
+{
+    grpMateriaPrima = grupo(QStringLiteral("grpMateriaPrima"), QStringLiteral("Matéria Prima"), area,
+                            QRect(kGrupoX, 214, kGrupoLargura, 50));
+    const int m = kMargem - kGrupoX;
+    const int c = kColunaCampo - kGrupoX;
+    const int d = c + kLarguraCodigo + kLarguraBotao + 8;
+    rotulo(QStringLiteral("Produto"), grpMateriaPrima, m, 20);
+    NumEditprod = campoCodigo(QStringLiteral("NumEditprod"), grpMateriaPrima, c, 20);
+    btnProd = botaoPesquisa(QStringLiteral("btnProd"), grpMateriaPrima, c + kLarguraCodigo + 2, 20);
+    LabelProd = descricao(QStringLiteral("LabelProd"), grpMateriaPrima, d, 20, kGrupoLargura - d - m);
+}
+
+void TF_RReportingMateriaPrima::criarPrazoPagamento(QWidget* area)
+{
+    // The same place as the analytical filters, which take it in that mode.
+    gpPrazoPagamento = grupo(QStringLiteral("gpPrazoPagamento"), QStringLiteral("Prazo Pagamento"), area,
+                             QRect(kGrupoX, 82, kGrupoLargura, 182));
+    gridPrazoPagamento = new TGradePrazoPagamento(Q_PrazoPagamento, gpPrazoPagamento);
+    gridPrazoPagamento->setObjectName(QStringLiteral("gridPrazoPagamento"));
+    gridPrazoPagamento->setGeometry(8, 20, 382, 154);
+    gridPrazoPagamento->setColumnWidth(0, 180);
+    gridPrazoPagamento->setColumnWidth(1, 86);
+    gridPrazoPagamento->horizontalHeader()->setStretchLastSection(true);
+
+    btnAlterar = new QPushButton(QStringLiteral("&Alterar"), gpPrazoPagamento);
+    btnAlterar->setObjectName(QStringLiteral("btnAlterar"));
+    btnAlterar->setToolTip(QStringLiteral("Atualizar parametros prazo pagamento"));
+    btnAlterar->setAutoDefault(false);
+    btnAlterar->setGeometry(398, 20, kGrupoLargura - 398 - 8, 26);
+}
+
+void TF_RReportingMateriaPrima::definirCamposCodigo()
+{
+    m_campos[Fornecedor] = {NumEdit4, b_fornecedor, lbFornecedor, QStringLiteral("TALVO_MAT.FORNECEDOR"),
+                            QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("CODIGO_FORNECEDOR"), QStringLiteral("<Todos>"),
+                            kPesquisaFornecedor};
+    m_campos[Especie] = {NumEdit3, SpeedButton2, lbEspecie, QStringLiteral("TALVO_PEC.ESPECIE_GADO"),
+                         QStringLiteral("DESCRICAO"), QStringLiteral("ID_ESPECIE_GADO"), QStringLiteral("<Todas>"),
+                         kPesquisaEspecie};
+    m_campos[Municipio] = {NumEdit2, SpeedButton1, lbMunicipio, QStringLiteral("talvo_fin.cidade"),
+                           QStringLiteral("DESCRICAO"), QStringLiteral("codigo"), QStringLiteral("<Todos>"),
+                           kPesquisaMunicipio};
+    m_campos[Produto] = {NumEditprod, btnProd, LabelProd, QStringLiteral("TALVO_VEN.PRODUTO"),
+                         QStringLiteral("DESCRICAO"), QStringLiteral("CODIGO_PRODUTO"), QStringLiteral("<Todos>"),
+                         kPesquisaProduto};
+    for (const CampoCodigo& c : m_campos)
+        c.descricao->setText(c.textoTodos);
+}
+
+void TF_RReportingMateriaPrima::ligarControles()
+{
+    bindVisualiza([this](QObject* sender) { B_VisualizaClick(sender); });
+    bindImprime([this](QObject* sender) { B_VisualizaClick(sender); });
+
+    connect(m_estilos, &QButtonGroup::idClicked, this,
+            [this] { tapp::guarded(this, [&] { cxRGEstiloRelatorioClick(cxRGEstiloRelatorio); }); });
+    connect(DBLookupComboBox2, &QComboBox::currentIndexChanged, this,
+            [this] { tapp::guarded(this, [&] { DBLookupComboBox2Change(); }); });
+
+    using Saida = void (TF_RReportingMateriaPrima::*)(QObject*);
+    using Tecla = void (TF_RReportingMateriaPrima::*)(QObject*, QKeyEvent*);
+    using Clique = void (TF_RReportingMateriaPrima::*)(QObject*);
+    struct Ligacao {
+        Campo campo;
+        Saida saida;
+        Tecla tecla;
+        Clique clique;
+    };
+    const Ligacao ligacoes[] = {
+        {Fornecedor, &TF_RReportingMateriaPrima::NumEdit4Exit, &TF_RReportingMateriaPrima::NumEdit4KeyDown,
+         &TF_RReportingMateriaPrima::b_fornecedorClick},
+        {Especie, &TF_RReportingMateriaPrima::NumEdit3Exit, &TF_RReportingMateriaPrima::NumEdit3KeyDown,
+         &TF_RReportingMateriaPrima::SpeedButton2Click},
+        {Municipio, &TF_RReportingMateriaPrima::NumEdit2Exit, &TF_RReportingMateriaPrima::NumEdit2KeyDown,
+         &TF_RReportingMateriaPrima::SpeedButton1Click},
+        {Produto, &TF_RReportingMateriaPrima::NumEditprodExit, &TF_RReportingMateriaPrima::NumEditprodKeyDown,
+         &TF_RReportingMateriaPrima::btnProdClick},
+    };
+    for (const Ligacao& l : ligacoes) {
+        TNumEdit* edit = campo(l.campo).edit;
+        QToolButton* botao = campo(l.campo).botao;
+        connect(edit, &TNumEdit::exited, this,
+                [this, l, edit] { tapp::guarded(this, [&] { (this->*l.saida)(edit); }); });
+        connect(edit, &TNumEdit::keyDown, this,
+                [this, l, edit](QKeyEvent* e) { tapp::guarded(this, [&] { (this->*l.tecla)(edit, e); }); });
+        connect(botao, &QToolButton::clicked, this,
+                [this, l, botao] { tapp::guarded(this, [&] { (this->*l.clique)(botao); }); });
+    }
+    connect(btnAlterar, &QPushButton::clicked, this,
+            [this] { tapp::guarded(this, [&] { btnAlterarClick(btnAlterar); }); });
+}
+
+void TF_RReportingMateriaPrima::definirOrdemTab()
+{
+    QWidget* const ordem[] = {DBLookupComboEmpresa, cxDataInicial, cxDataFinal, rbAnalitico, rbSintetico,
+                              NumEdit4, NumEdit3, NumEdit2, DBLookupComboBox2, NumEditprod,
+                              gridPrazoPagamento, btnAlterar};
+    for (size_t i = 1; i < std::size(ordem); ++i)
+        setTabOrder(ordem[i - 1], ordem[i]);
+}
+
+void TF_RReportingMateriaPrima::traduzirTitulo()
+{
+    // Entries apply in order, so this one wins over the base's "Relatorio".
+    const QString titulo = QStringLiteral("Reporting Matéria-Prima");
+    siLang_F_Print_Form5.add(QString(), QStringLiteral("caption"), {titulo, titulo, titulo});
+    setWindowTitle(titulo);
+}
+
+// ---- Show and close ---------------------------------------------------------
+
+void TF_RReportingMateriaPrima::FormShow(QObject* sender)
+{
+    TF_Print_Form5::FormShow(sender);
+    DBLookupComboEmpresa->setFocus();
+    const QDate hoje = QDate::currentDate();
+    cxDataInicial->SetDate(hoje);
+    cxDataFinal->SetDate(hoje);
+    SetEstiloRelatorio(kEstiloSintetico);
+    AbrirPrazoPagamento();
+    CarregarEmpresas();
+    CarregarUFs();
+    DBLookupComboEmpresa->setCurrentIndex(DBLookupComboEmpresa->findData(static_cast<double>(EmpresaAtual())));
+}
+
+void TF_RReportingMateriaPrima::FormClose(QObject*)
+{
+    // Unsaved bracket edits go with the dataset.
+    Q_PrazoPagamento.close();
+    LiberarListaValores();
+}
+
+void TF_RReportingMateriaPrima::closeEvent(QCloseEvent* event)
+{
+    tapp::guarded(this, [&] { FormClose(this); });
+    // Hidden, not destroyed: whoever created the window frees it.
+    TF_Print_Form5::closeEvent(event);
+}
+
+void TF_RReportingMateriaPrima::CarregarEmpresas()
+{
+    Q_Empresa.close();
+    Q_Empresa.setSql(SqlEmpresas());
+    Q_Empresa.open();
+    DBLookupComboEmpresa->clear();
+    for (int r = 0; r < Q_Empresa.rowCount(); ++r)
+        DBLookupComboEmpresa->addItem(Q_Empresa.value(r, 1).toString(), Q_Empresa.value(r, 0).toDouble());
+}
+
+void TF_RReportingMateriaPrima::CarregarUFs()
+{
+    Q_UF.close();
+    Q_UF.setSql(SqlUFs());
+    Q_UF.open();
+    const int uf = Q_UF.fieldIndex(QStringLiteral("UF"));
+    {
+        const QSignalBlocker bloqueio(DBLookupComboBox2);
+        DBLookupComboBox2->clear();
+        for (int r = 0; r < Q_UF.rowCount(); ++r)
+            DBLookupComboBox2->addItem(Q_UF.value(r, uf).toString(), Q_UF.value(r, uf).toString());
+        DBLookupComboBox2->setCurrentIndex(Q_UF.isEmpty() ? -1 : 0);
+    }
+    DBLookupComboBox2Change();
+}
+
+void TF_RReportingMateriaPrima::DBLookupComboBox2Change()
+{
+    // The run reads from Q_UF's current row whether every state is meant.
+    if (DBLookupComboBox2->currentIndex() >= 0)
+        Q_UF.moveTo(DBLookupComboBox2->currentIndex());
+}
+
+// ---- Mode and filters -------------------------------------------------------
+
+int TF_RReportingMateriaPrima::EstiloRelatorio() const { return m_estilos->checkedId(); }
+
+void TF_RReportingMateriaPrima::SetEstiloRelatorio(int estilo)
+{
+    if (QAbstractButton* botao = m_estilos->button(estilo))
+        botao->setChecked(true);
+    cxRGEstiloRelatorioClick(cxRGEstiloRelatorio);
+}
+
+void TF_RReportingMateriaPrima::cxRGEstiloRelatorioClick(QObject*)
+{
+    const bool analitico = EstiloRelatorio() == kEstiloAnalitico;
+    cxGBanalitico->setVisible(analitico);
+    grpMateriaPrima->setVisible(analitico);
+    pnlForn->setVisible(analitico);
+    // Covered by the filters, the grid must not take the focus through Tab.
+    gpPrazoPagamento->setVisible(!analitico);
+}
+
+double TF_RReportingMateriaPrima::CodigoEmpresa() const
+{
+    return DBLookupComboEmpresa->currentData().toDouble();
+}
+
+FiltrosRelatorio TF_RReportingMateriaPrima::Filtros() const
+{
+    FiltrosRelatorio f;
+    f.CodigoEmpresa = CodigoEmpresa();
+    f.DataInicial = cxDataInicial->Date();
+    f.DataFinal = cxDataFinal->Date();
+    f.CodigoFornecedor = NumEdit4->Value();
+    f.IdEspecieGado = NumEdit3->Value();
+    f.Cidade = NumEdit2->Value();
+    f.CodigoProduto = NumEditprod->Value();
+    const bool todos = Q_UF.recNo() < 0 || Q_UF.fieldByName(QStringLiteral("UF")).AsString() == kTodosUF;
+    f.UF = todos ? QStringLiteral("E") : DBLookupComboBox2->currentData().toString();
+    return f;
+}
+
+TextosFiltroAnalitico TF_RReportingMateriaPrima::TextosFiltro() const
+{
+    TextosFiltroAnalitico t;
+    t.Empresa = DBLookupComboEmpresa->currentText();
+    t.DataInicial = cxDataInicial->displayText();
+    t.DataFinal = cxDataFinal->displayText();
+    t.Fornecedor = lbFornecedor->text();
+    t.Especie = lbEspecie->text();
+    t.Municipio = lbMunicipio->text();
+    t.UF = DBLookupComboBox2->currentText();
+    t.CodigoProduto = NumEditprod->Value();
+    t.Produto = LabelProd->text();
+    return t;
+}
+
+// ---- Code fields ------------------------------------------------------------
+
+void TF_RReportingMateriaPrima::SairCampoCodigo(const CampoCodigo& c)
+{
+    const double codigo = c.edit->Value();
+    if (codigo == 0) {
+        c.descricao->setText(c.textoTodos);
+        return;
+    }
+    // No match: an empty label, and the code stays as typed.
+    c.descricao->setText(ValorCampo(c.tabela, c.campoDescricao, c.campoChave, QString(), codigo).toString());
+}
+
+void TF_RReportingMateriaPrima::TeclaCampoCodigo(const CampoCodigo& c, QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F3)
+        c.botao->click();
+}
+
+void TF_RReportingMateriaPrima::PesquisarCampoCodigo(const CampoCodigo& c)
+{
+    if (!F_PesquisaGlobal5)
+        throw tapp::Error(QStringLiteral("A janela de pesquisa não está disponível."));
+    const QVariant escolha = F_PesquisaGlobal5->Open(c.sqlPesquisa, 1, 2, 1, pgWordSearch, QString());
+    if (escolha.isNull() || !escolha.isValid())
+        return;
+    c.edit->SetValue(escolha.toDouble());
+    SairCampoCodigo(c);
+}
+
+void TF_RReportingMateriaPrima::NumEdit4Exit(QObject*) { SairCampoCodigo(campo(Fornecedor)); }
+void TF_RReportingMateriaPrima::NumEdit3Exit(QObject*) { SairCampoCodigo(campo(Especie)); }
+void TF_RReportingMateriaPrima::NumEdit2Exit(QObject*) { SairCampoCodigo(campo(Municipio)); }
+void TF_RReportingMateriaPrima::NumEditprodExit(QObject*) { SairCampoCodigo(campo(Produto)); }
+
+void TF_RReportingMateriaPrima::NumEdit4KeyDown(QObject*, QKeyEvent* e) { TeclaCampoCodigo(campo(Fornecedor), e); }
+void TF_RReportingMateriaPrima::NumEdit3KeyDown(QObject*, QKeyEvent* e) { TeclaCampoCodigo(campo(Especie), e); }
+void TF_RReportingMateriaPrima::NumEdit2KeyDown(QObject*, QKeyEvent* e) { TeclaCampoCodigo(campo(Municipio), e); }
+void TF_RReportingMateriaPrima::NumEditprodKeyDown(QObject*, QKeyEvent* e) { TeclaCampoCodigo(campo(Produto), e); }
+
+void TF_RReportingMateriaPrima::b_fornecedorClick(QObject*) { PesquisarCampoCodigo(campo(Fornecedor)); }
+void TF_RReportingMateriaPrima::SpeedButton2Click(QObject*) { PesquisarCampoCodigo(campo(Especie)); }
+void TF_RReportingMateriaPrima::SpeedButton1Click(QObject*) { PesquisarCampoCodigo(campo(Municipio)); }
+void TF_RReportingMateriaPrima::btnProdClick(QObject*) { PesquisarCampoCodigo(campo(Produto)); }
+
+// ---- Report run -------------------------------------------------------------
+
+void TF_RReportingMateriaPrima::B_VisualizaClick(QObject* sender)
+{
+    ValidarDatas();
+    trep::Report* relatorio = nullptr;
+    switch (EstiloRelatorio()) {
+    case kEstiloAnalitico:
+        relatorio = &PrepararAnalitico();
+        break;
+    case kEstiloSintetico:
+        relatorio = &PrepararSintetico();
+        break;
+    default:
+        return;
+    }
+    if (sender == B_Imprime)
+        Imprimir(*relatorio);
+    else
+        Visualizar(*relatorio);
+}
+
+void TF_RReportingMateriaPrima::ValidarDatas()
+{
+    const QDate inicial = cxDataInicial->Date();
+    const QDate final = cxDataFinal->Date();
+    QString erro;
+    if (!inicial.isValid() || !final.isValid())
+        erro = MensagemDataInvalida;
+    else if (final < inicial)
+        erro = MensagemOrdemDatas;
+    if (erro.isEmpty())
+        return;
+    tapp::Dialogs::instance().messageDlg(erro, tapp::MsgType::Error, tapp::mbOK);
+    cxDataInicial->setFocus();
+    tapp::Abort();
+}
+
+trep::Report& TF_RReportingMateriaPrima::PrepararAnalitico()
+{
+    {
+        tapp::HourglassCursor ampulheta;
+        Analitico.Executar(Filtros());
+    }
+    return relatorios().RelatorioAnalitico(Analitico, ComporCabecalhoAnalitico(TextosFiltro()));
+}
+
+trep::Report& TF_RReportingMateriaPrima::PrepararSintetico()
+{
+    const FiltrosRelatorio filtros = Filtros();
+    {
+        tapp::HourglassCursor ampulheta;
+        Sintetico.AbrirDados(filtros);
+    }
+    // The warning comes without the hourglass over it.
+    if (Sintetico.SemDados()) {
+        tapp::Dialogs::instance().messageDlg(DadosSintetico::MensagemSemDados, tapp::MsgType::Warning, tapp::mbOK);
+        tapp::Abort();
+    }
+    {
+        tapp::HourglassCursor ampulheta;
+        Sintetico.GerarResumoPorPrazo(filtros, Q_PrazoPagamento);
+    }
+    return relatorios().RelatorioSintetico(Sintetico);
+}
+
+void TF_RReportingMateriaPrima::setRelatorios(std::unique_ptr<IRelatoriosReporting> relatorios)
+{
+    m_relatorios = std::move(relatorios);
+}
+
+IRelatoriosReporting& TF_RReportingMateriaPrima::relatorios()
+{
+    if (!m_relatorios)
+        m_relatorios = CriarRelatoriosReporting();
+    return *m_relatorios;
+}
+
+void TF_RReportingMateriaPrima::Imprimir(trep::Report& relatorio)
+{
+    relatorio.setAllowPrintToFile(true);
+    relatorio.setDeviceType(QStringLiteral("Printer"));
+    relatorio.print();
+}
+
+void TF_RReportingMateriaPrima::Visualizar(trep::Report& relatorio)
+{
+    relatorio.setDeviceType(QStringLiteral("Screen"));
+    // Released on every way out, an error inside the preview included.
+    const std::unique_ptr<TF_Preview> preview = std::make_unique<TF_Preview>(this);
+    preview->Execute(&relatorio);
 }

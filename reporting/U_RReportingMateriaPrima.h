@@ -1,11 +1,176 @@
 #pragma once
-#include <QDialog>
+#include "forms/C_Print_Form5.h"
+#include "platform/db/Query.h"
+#include "reporting/DadosAnalitico.h"
+#include "reporting/DadosSintetico.h"
+#include "reporting/FaixasPrazo.h"
+#include "reporting/FiltrosRelatorio.h"
 
-// The raw-material reporting window.
-class TF_RReportingMateriaPrima : public QDialog {
+#include <QString>
+
+#include <array>
+#include <memory>
+
+class IRelatoriosReporting;
+class QButtonGroup;
+class QComboBox;
+class QGroupBox;
+class QKeyEvent;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QToolButton;
+class TCampoData;
+class TGradePrazoPagamento;
+class TNumEdit;
+
+// The raw-material reporting window: company, period and mode, the filters of
+// the analytical mode, the payment-term brackets of the summary mode, and the
+// run that prepares either report and sends it to the preview or the printer.
+class TF_RReportingMateriaPrima : public TF_Print_Form5 {
     Q_OBJECT
 public:
     explicit TF_RReportingMateriaPrima(QWidget* owner = nullptr);
+    ~TF_RReportingMateriaPrima() override;
+
+    static constexpr int kEstiloAnalitico = 0;
+    static constexpr int kEstiloSintetico = 1;
+
+    static const QString MensagemDataInvalida;
+    static const QString MensagemOrdemDatas;
+    static const QString MensagemFaixaCadastrada;
+    static const QString MensagemDescricaoLonga;
+    static const QString PerguntaAtualizarPrazos;
+    static constexpr int TamanhoDescricaoPrazo = 30;
+
+    // Selection controls, in tab order.
+    QComboBox* DBLookupComboEmpresa = nullptr;
+    TCampoData* cxDataInicial = nullptr;
+    TCampoData* cxDataFinal = nullptr;
+    QGroupBox* cxRGEstiloRelatorio = nullptr;
+    QRadioButton* rbAnalitico = nullptr;
+    QRadioButton* rbSintetico = nullptr;
+    QWidget* pnlForn = nullptr;
+    TNumEdit* NumEdit4 = nullptr;
+    QToolButton* b_fornecedor = nullptr;
+    QLabel* lbFornecedor = nullptr;
+    QGroupBox* cxGBanalitico = nullptr;
+    TNumEdit* NumEdit3 = nullptr;
+    QToolButton* SpeedButton2 = nullptr;
+    QLabel* lbEspecie = nullptr;
+    TNumEdit* NumEdit2 = nullptr;
+    QToolButton* SpeedButton1 = nullptr;
+    QLabel* lbMunicipio = nullptr;
+    QComboBox* DBLookupComboBox2 = nullptr;
+    QGroupBox* grpMateriaPrima = nullptr;
+    TNumEdit* NumEditprod = nullptr;
+    QToolButton* btnProd = nullptr;
+    QLabel* LabelProd = nullptr;
+    QGroupBox* gpPrazoPagamento = nullptr;
+    TGradePrazoPagamento* gridPrazoPagamento = nullptr;
+    QPushButton* btnAlterar = nullptr;
+
+    tdb::Query Q_Empresa;
+    tdb::Query Q_UF;
+    tdb::Query Q_PrazoPagamento;
+
+    // The data of the last run of each report.
+    DadosSintetico Sintetico;
+    DadosAnalitico Analitico;
+
+    // 0 "Analítico", 1 "Sintético".
+    int EstiloRelatorio() const;
+    void SetEstiloRelatorio(int estilo);
+    // Key of the company list: 0 for "< Todas >".
+    double CodigoEmpresa() const;
+    // What the next run hands to its queries, read from the controls now.
+    FiltrosRelatorio Filtros() const;
+    TextosFiltroAnalitico TextosFiltro() const;
+    const ListaValores& Faixas() const { return m_listaValores; }
+
+    // The layouts the run sends out, the plant's own unless replaced here
+    // (before the first run); the window owns them.
+    void setRelatorios(std::unique_ptr<IRelatoriosReporting> relatorios);
+
+    // The handlers bound to the controls (public so the host's scripts and
+    // the tests can run them as the controls do).
+    void cxRGEstiloRelatorioClick(QObject* sender);
+    void NumEdit4Exit(QObject* sender);
+    void NumEdit3Exit(QObject* sender);
+    void NumEdit2Exit(QObject* sender);
+    void NumEditprodExit(QObject* sender);
+    void NumEdit4KeyDown(QObject* sender, QKeyEvent* event);
+    void NumEdit3KeyDown(QObject* sender, QKeyEvent* event);
+    void NumEdit2KeyDown(QObject* sender, QKeyEvent* event);
+    void NumEditprodKeyDown(QObject* sender, QKeyEvent* event);
+    void b_fornecedorClick(QObject* sender);
+    void SpeedButton2Click(QObject* sender);
+    void SpeedButton1Click(QObject* sender);
+    void btnProdClick(QObject* sender);
+    void btnAlterarClick(QObject* sender);
+
+protected:
+    void FormShow(QObject* sender) override;
+    void FormClose(QObject* sender);
+    // Screen or printer by the sender: B_Imprime prints, anything else previews.
+    void B_VisualizaClick(QObject* sender) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // One code field with its lookup button and description label.
+    struct CampoCodigo {
+        TNumEdit* edit = nullptr;
+        QToolButton* botao = nullptr;
+        QLabel* descricao = nullptr;
+        QString tabela;
+        QString campoDescricao;
+        QString campoChave;
+        QString textoTodos;
+        QString sqlPesquisa;
+    };
+    enum Campo { Fornecedor, Especie, Municipio, Produto };
+
+    void criarControles();
+    void criarCabecalho(QWidget* area);
+    void criarFornecedor(QWidget* area);
+    void criarAbate(QWidget* area);
+    void criarMateriaPrima(QWidget* area);
+    void criarPrazoPagamento(QWidget* area);
+    void definirCamposCodigo();
+    void ligarControles();
+    void definirOrdemTab();
+    void traduzirTitulo();
+    CampoCodigo& campo(Campo qual) { return m_campos[qual]; }
+
+    void SairCampoCodigo(const CampoCodigo& campo);
+    void TeclaCampoCodigo(const CampoCodigo& campo, QKeyEvent* event);
+    void PesquisarCampoCodigo(const CampoCodigo& campo);
+
+    void CarregarEmpresas();
+    void CarregarUFs();
+    void DBLookupComboBox2Change();
+
+    void ValidarDatas();
+    trep::Report& PrepararAnalitico();
+    trep::Report& PrepararSintetico();
+    IRelatoriosReporting& relatorios();
+    void Imprimir(trep::Report& relatorio);
+    void Visualizar(trep::Report& relatorio);
+
+    // Payment-term brackets.
+    void AbrirPrazoPagamento();
+    void CarregarListaValores(tdb::DataSet& prazos);
+    void LiberarListaValores();
+    bool FaixaSobreposta(tdb::DataSet& prazos);
+    void GravarParametrosPrazo();
+    void Q_PrazoPagamentoBeforePost(tdb::DataSet& prazos);
+    void Q_PrazoPagamentoAfterPost(tdb::DataSet& prazos);
+    void Q_PrazoPagamentoAfterDelete(tdb::DataSet& prazos);
+
+    std::array<CampoCodigo, 4> m_campos;
+    QButtonGroup* m_estilos = nullptr;
+    ListaValores m_listaValores;
+    std::unique_ptr<IRelatoriosReporting> m_relatorios;
 };
 
 // The most recently created reporting window (not cleared when it is freed).

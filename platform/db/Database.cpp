@@ -94,7 +94,10 @@ void Database::open()
             db.setUserName(m_settings.user);
             if (!m_settings.password.isEmpty())
                 db.setPassword(m_settings.password);
-            db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+            // A server that vanishes without closing the socket must not stall
+            // the window for ever: keepalives notice it within a minute.
+            db.setConnectOptions(QStringLiteral("connect_timeout=10;keepalives=1;keepalives_idle=30;"
+                                                "keepalives_interval=10;keepalives_count=3"));
         } else {
             if (m_settings.file.isEmpty() || !QFileInfo(m_settings.file).isFile()) {
                 db = QSqlDatabase();

@@ -43,6 +43,17 @@ QString errorText(const QSqlError& e)
     return db.isEmpty() ? e.text().trimmed() : db;
 }
 
+// The server went away while a statement ran.
+class ConnectionLost : public DatabaseError {
+public:
+    using DatabaseError::DatabaseError;
+};
+
+[[noreturn]] void failConnectionLost(Database&, const QString& text)
+{
+    throw ConnectionLost(text.isEmpty() ? QStringLiteral("no connection to the server") : text);
+}
+
 } // namespace
 
 Query::Query(const QString& databaseName, QObject* parent) : DataSet(parent), m_databaseName(databaseName)
@@ -164,6 +175,19 @@ Database& Query::database() const
 void Query::run(const QString& text, bool select)
 {
     Database& db = database();
+    try {
+        execute(db, text, select);
+    } catch (const ConnectionLost& lost) {
+        // An own connection is dropped (after every handle on it is gone) so
+        // the next statement connects afresh; an adopted one is the host's.
+        if (db.state() == Database::State::OwnConnection)
+            db.close();
+        throw DatabaseError(lost.message());
+    }
+}
+
+void Query::execute(Database& db, const QString& text, bool select)
+{
     QSqlDatabase connection = db.connection();
     Dialect& dialect = db.dialect();
     if (m_database != &db) {
@@ -172,16 +196,24 @@ void Query::run(const QString& text, bool select)
         m_database = &db;
         db.attachDataSet(this);
     }
+    if (!connection.isOpen())
+        failConnectionLost(db, QString());
     const QString sql = dialect.rewrite(text);
     QSqlQuery q(connection);
     q.setForwardOnly(true);
     q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-    if (!q.prepare(sql))
+    if (!q.prepare(sql)) {
+        if (dialect.isConnectionLost(q.lastError()) || !connection.isOpen())
+            failConnectionLost(db, errorText(q.lastError()));
         throw DatabaseError(errorText(q.lastError()));
+    }
     for (const QString& name : parseParamNames(sql))
         q.bindValue(QLatin1Char(':') + name, dialect.toDb(m_values.value(name.toUpper())));
-    if (!q.exec())
+    if (!q.exec()) {
+        if (dialect.isConnectionLost(q.lastError()) || !connection.isOpen())
+            failConnectionLost(db, errorText(q.lastError()));
         throw DatabaseError(errorText(q.lastError()));
+    }
     m_rowsAffected = q.numRowsAffected();
     if (!select)
         return;

@@ -56,6 +56,7 @@ public:
 private:
     void reparse();
     void run(const QString& text, bool select);
+    void execute(Database& db, const QString& text, bool select);
 
     QString m_databaseName;
     QStringList m_sql;
