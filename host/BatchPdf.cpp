@@ -1,0 +1,40 @@
+#include "BatchPdf.h"
+
+#include "platform/app/Error.h"
+#include "reporting/RB_Analitico.h"
+#include "reporting/RB_Relatorio.h"
+
+namespace {
+
+bool GravarPdf(trep::Report& report, const QString& arquivo, QString& erro)
+{
+    try {
+        report.setDeviceType(trep::Report::DeviceType::PDFFile);
+        report.setOutputFileName(arquivo);
+        report.print();
+        return true;
+    } catch (const std::exception& e) {
+        erro = tapp::messageOf(e);
+        return false;
+    }
+}
+
+} // namespace
+
+bool PdfDisponivel()
+{
+    return true;
+}
+
+bool GravarPdfSintetico(DadosSintetico& dados, const QString& arquivo, QString& erro)
+{
+    RB_Relatorio relatorio(dados);
+    return GravarPdf(relatorio.report(), arquivo, erro);
+}
+
+bool GravarPdfAnalitico(DadosAnalitico& dados, const CabecalhoAnalitico& cabecalho, const QString& arquivo,
+                        QString& erro)
+{
+    RB_Analitico relatorio(dados, cabecalho);
+    return GravarPdf(relatorio.report(), arquivo, erro);
+}
