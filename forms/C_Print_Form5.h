@@ -1,7 +1,9 @@
 #pragma once
 #include "platform/lang/LangTable.h"
+#include "platform/xlsx/Workbook.h"
 
 #include <QDialog>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -14,6 +16,7 @@ class TToolBarPanel;
 class QFrame;
 
 namespace tdb {
+class DataSet;
 class Query;
 }
 namespace trep {
@@ -61,6 +64,26 @@ public:
     // True while a show or print handler runs.
     bool running() const { return BotaoClicado; }
 
+    // Exports (C_Print_Form5_Export.cpp). The query is walked from its first
+    // row and left past its last.
+    // Writes every row with XLS and offers to open the file; any failure is
+    // told to the user and goes no further.
+    void exportar_excel2(tdb::DataSet* Q_Registro, const QString& caminho);
+    // Writes the first NumeroTotalColunas columns (all when 0), each value
+    // as the number, date or text it reads as, after asking before replacing
+    // an existing file. Failures go on to the caller.
+    void exportar_excel(tdb::DataSet* Q_Registro, const QString& caminho, int NumeroTotalColunas);
+    // Prints the report into a PDF file, after asking before replacing an
+    // existing one; the report keeps the PDF device, file and dialog setting.
+    // Failures go on to the caller.
+    void exportar_pdf(trep::Report* ppRelatorio, const QString& caminho);
+    // Lets the user pick the format and the file in the export window.
+    void exportar_relatorio(tdb::Query* Q_Registro, trep::Report* ppRelatorio, int NumeroTotalColunas);
+
+    // The workbook exportar_excel2 writes. It lives as long as the window and
+    // every export appends one empty sheet to it.
+    txlsx::Workbook XLS;
+
 protected:
     // The descendant's show and print handlers; empty here.
     virtual void B_VisualizaClick(QObject* sender);
@@ -90,6 +113,9 @@ private:
     void runGuarded(const Handler& handler, QObject* sender);
     void buildToolBar();
     void buildLanguageTable();
+    // Hands a written spreadsheet to the desktop's handler, else to an
+    // installed office suite, else tells the user neither could open it.
+    void abrir_planilha(const QString& file);
 
     bool BotaoClicado = false;
     Handler EventoVisualizaFilho;
@@ -97,4 +123,14 @@ private:
     QWidget* m_clientArea = nullptr;
     TKeyPreview* m_keyPreview = nullptr;
     std::unique_ptr<QPrinter> m_printer;
+    // What abrir_planilha last handed the file to: the address the desktop
+    // took, or the office suite's program, its process and the file.
+    QUrl ExcelApp;
+    QString OpenOffice;
+    qint64 OpenDesktop = 0;
+    QString DocOpenOffice;
 };
+
+// The hidden instance the export window uses for its exports, while that
+// window is open.
+extern TF_Print_Form5* F_Print_Form5;

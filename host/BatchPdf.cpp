@@ -21,11 +21,6 @@ bool GravarPdf(trep::Report& report, const QString& arquivo, QString& erro)
 
 } // namespace
 
-bool PdfDisponivel()
-{
-    return true;
-}
-
 bool GravarPdfSintetico(DadosSintetico& dados, const QString& arquivo, QString& erro)
 {
     RB_Relatorio relatorio(dados);

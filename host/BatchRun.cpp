@@ -133,10 +133,6 @@ void ExecutarAnalitico(const BatchOptions& o, const FiltrosRelatorio& f, QTextSt
 
 int ExecutarBatch(const BatchOptions& o, QTextStream& saida, QTextStream& erros)
 {
-    if (!o.arquivoPdf.isEmpty() && !PdfDisponivel()) {
-        erros << "rmbatch: PDF output is not available yet" << Qt::endl;
-        return SaidaErro;
-    }
     ModuloDadosBatch modulo(o.conexao);
     MensagensBatch mensagens;
     try {

@@ -1135,7 +1135,7 @@ TEST(RmBatch, ExitCodesTellNoDataFromErrors)
     } casos[] = {
         {"no data", {"--db", Planta::planta().file(), "--from", "01/01/2023", "--to", "31/01/2023", "--company", "0"}, 3,
          "Não Existem Dados para o Período Informado!"},
-        {"pdf not wired", ArgsMarco({"--pdf", "/tmp/x.pdf"}), 1, "not available yet"},
+        {"unwritable pdf", ArgsMarco({"--pdf", "/nonexistent/folder/x.pdf"}), 1, "/nonexistent/folder/x.pdf"},
         {"bad date", {"--db", Planta::planta().file(), "--from", "31/02/2024", "--to", "31/03/2024"}, 1, "--from"},
         {"dates reversed", {"--db", Planta::planta().file(), "--from", "31/03/2024", "--to", "01/03/2024"}, 1, "earlier"},
         {"no period", {"--db", Planta::planta().file()}, 1, "--last-month"},

@@ -1,0 +1,257 @@
+#include "forms/ExportacaoRelatorio.h"
+
+#include "platform/app/Error.h"
+#include "platform/app/FormatSettings.h"
+#include "platform/db/DataSet.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportError.h"
+#include "platform/xlsx/ReplacingFile.h"
+#include "platform/xlsx/Workbook.h"
+
+#include <QDesktopServices>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+namespace exportacao {
+
+namespace {
+
+const QString kNomePlanilha = QStringLiteral("Relatório");
+constexpr int kFolgaTitulo = 3;
+constexpr int kFolgaValor = 10;
+
+// Walks the rows from the first with the grids that show them frozen, so a
+// long export does not repaint them row by row.
+class PercursoRegistros {
+public:
+    explicit PercursoRegistros(tdb::DataSet& registros) : m_registros(registros)
+    {
+        m_registros.disableControls();
+        m_registros.first();
+    }
+    ~PercursoRegistros() { m_registros.enableControls(); }
+    PercursoRegistros(const PercursoRegistros&) = delete;
+    PercursoRegistros& operator=(const PercursoRegistros&) = delete;
+
+private:
+    tdb::DataSet& m_registros;
+};
+
+void escreverTipado(txlsx::Workbook& xls, int coluna, int linha, const tdb::Field& campo)
+{
+    switch (campo.type()) {
+    case tdb::FieldType::Float:
+        xls.writeFloat(0, coluna, linha, campo.AsFloat());
+        break;
+    case tdb::FieldType::Integer: {
+        const qlonglong valor = campo.AsInteger();
+        // A value past 32 bits still goes in whole, as a float cell.
+        if (valor >= std::numeric_limits<int>::min() && valor <= std::numeric_limits<int>::max())
+            xls.writeInteger(0, coluna, linha, static_cast<int>(valor));
+        else
+            xls.writeFloat(0, coluna, linha, static_cast<double>(valor));
+        break;
+    }
+    case tdb::FieldType::DateTime:
+        xls.writeDateTime(0, coluna, linha, campo.IsNull() ? QDateTime() : campo.AsDateTime());
+        break;
+    default:
+        xls.writeText(0, coluna, linha, campo.displayText());
+    }
+}
+
+void alargarColuna(txlsx::Workbook& xls, int coluna, int comprimento, int folga)
+{
+    if (xls.columnWidth(0, coluna) < comprimento)
+        xls.setColumnWidth(0, coluna, comprimento + folga);
+}
+
+void escreverDetectado(txlsx::Workbook& xls, int coluna, int linha, const tdb::Field& campo)
+{
+    const QString texto = campo.displayText();
+    const tapp::FormatSettings& fs = tapp::FormatSettings::process();
+    double numero = 0;
+    QDateTime data;
+    if (textoComoNumero(texto, fs, &numero))
+        xls.writeFloat(0, coluna, linha, campo.AsFloat());
+    else if (textoComoDataHora(texto, fs, &data))
+        // The date as its text reads: a text field holds no date-time of its own.
+        xls.writeDateTime(0, coluna, linha, data);
+    else if (!texto.isEmpty())
+        xls.writeText(0, coluna, linha, texto);
+}
+
+int colunasExportadas(const tdb::DataSet& registros, int colunas)
+{
+    if (colunas < 0 || colunas > registros.fieldCount())
+        throw tapp::Error(QStringLiteral("Número de colunas inválido: %1 (a consulta tem %2).")
+                              .arg(colunas)
+                              .arg(registros.fieldCount()));
+    return colunas == 0 ? registros.fieldCount() : colunas;
+}
+
+QString erroGravacao(const QString& caminho, const QString& motivo)
+{
+    return QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(caminho, motivo);
+}
+
+// The report's output file name goes back to the target on every way out.
+class SaidaRelatorio {
+public:
+    SaidaRelatorio(trep::Report& relatorio, const QString& caminho) : m_relatorio(relatorio), m_caminho(caminho) {}
+    ~SaidaRelatorio() { m_relatorio.setOutputFileName(m_caminho); }
+    SaidaRelatorio(const SaidaRelatorio&) = delete;
+    SaidaRelatorio& operator=(const SaidaRelatorio&) = delete;
+
+private:
+    trep::Report& m_relatorio;
+    QString m_caminho;
+};
+
+} // namespace
+
+void gravarPlanilhaTipada(txlsx::Workbook& xls, tdb::DataSet& registros, const QString& caminho)
+{
+    xls.clearSheet(0);
+    xls.setFileName(caminho);
+    xls.appendSheet();
+    xls.renameSheet(0, kNomePlanilha);
+
+    PercursoRegistros percurso(registros);
+    const int campos = registros.fieldCount();
+    for (int coluna = 0; coluna < campos; ++coluna)
+        xls.writeText(0, coluna, 0, registros.field(coluna).displayName());
+    for (int linha = 1; !registros.eof(); registros.next(), ++linha) {
+        for (int coluna = 0; coluna < campos; ++coluna)
+            escreverTipado(xls, coluna, linha, registros.field(coluna));
+    }
+    xls.save();
+}
+
+void gravarPlanilhaDetectada(tdb::DataSet& registros, const QString& caminho, int colunas)
+{
+    const int total = colunasExportadas(registros, colunas);
+    txlsx::Workbook xls;
+    PercursoRegistros percurso(registros);
+    for (int linha = 1; !registros.eof(); registros.next(), ++linha) {
+        for (int coluna = 0; coluna < total; ++coluna) {
+            const tdb::Field campo = registros.field(coluna);
+            if (linha == 1) {
+                const QString titulo = campo.displayName();
+                alargarColuna(xls, coluna, titulo.length(), kFolgaTitulo);
+                xls.writeText(0, coluna, 0, titulo);
+            }
+            if (!campo.IsNull())
+                alargarColuna(xls, coluna, campo.displayText().length(), kFolgaValor);
+            escreverDetectado(xls, coluna, linha, campo);
+        }
+    }
+    xls.save(caminho);
+}
+
+bool textoComoNumero(const QString& texto, const tapp::FormatSettings& fs, double* valor)
+{
+    const QString limpo = texto.trimmed();
+    if (limpo.isEmpty())
+        return false;
+    QString c;
+    c.reserve(limpo.size());
+    for (const QChar ch : limpo) {
+        if (ch >= QLatin1Char('0') && ch <= QLatin1Char('9'))
+            c += ch;
+        else if (ch == fs.decimalSeparator)
+            c += QLatin1Char('.');
+        else if (ch == QLatin1Char('+') || ch == QLatin1Char('-') || ch == QLatin1Char('e') || ch == QLatin1Char('E'))
+            c += ch;
+        else
+            return false;
+    }
+    bool ok = false;
+    const double numero = c.toDouble(&ok);
+    if (!ok || !std::isfinite(numero))
+        return false;
+    *valor = numero;
+    return true;
+}
+
+bool textoComoDataHora(const QString& texto, const tapp::FormatSettings& fs, QDateTime* valor)
+{
+    const QString limpo = texto.trimmed();
+    const int espaco = limpo.indexOf(QLatin1Char(' '));
+    const QString parteData = espaco < 0 ? limpo : limpo.left(espaco);
+    const QString parteHora = espaco < 0 ? QString() : limpo.mid(espaco + 1).trimmed();
+
+    QString padrao = fs.qtDatePattern();
+    padrao.replace(QStringLiteral("dd"), QStringLiteral("d")).replace(QStringLiteral("MM"), QStringLiteral("M"));
+    const QDate data = QDate::fromString(parteData, padrao);
+    if (!data.isValid())
+        return false;
+    QTime hora(0, 0);
+    if (!parteHora.isEmpty()) {
+        hora = QTime::fromString(parteHora, QStringLiteral("H:mm:ss"));
+        if (!hora.isValid())
+            hora = QTime::fromString(parteHora, QStringLiteral("H:mm"));
+        if (!hora.isValid())
+            return false;
+    }
+    // UTC has no daylight-saving gaps, so every date and time read exists.
+    *valor = QDateTime(data, hora, Qt::UTC);
+    return true;
+}
+
+void gravarPdf(trep::Report& relatorio, const QString& caminho)
+{
+    relatorio.setDeviceType(trep::Report::DeviceType::PDFFile);
+    relatorio.setShowPrintDialog(false);
+    relatorio.setOutputFileName(caminho);
+    if (caminho.isEmpty())
+        throw trep::ReportError(QStringLiteral("Nome do arquivo de saída não informado."));
+
+    std::unique_ptr<txlsx::ReplacingFile> arquivo;
+    try {
+        arquivo = std::make_unique<txlsx::ReplacingFile>(caminho);
+    } catch (const txlsx::Error& e) {
+        throw trep::ReportError(erroGravacao(caminho, e.message()));
+    }
+    {
+        SaidaRelatorio saida(relatorio, caminho);
+        relatorio.setOutputFileName(arquivo->temporaryPath());
+        relatorio.print();
+    }
+    try {
+        arquivo->commit();
+    } catch (const txlsx::Error& e) {
+        throw trep::ReportError(erroGravacao(caminho, e.message()));
+    }
+}
+
+AbridorPlanilha AbridorPlanilha::sistema()
+{
+    AbridorPlanilha abridor;
+    abridor.abrirNoDesktop = [](const QUrl& endereco) { return QDesktopServices::openUrl(endereco); };
+    abridor.localizarPrograma = [](const QString& programa) { return QStandardPaths::findExecutable(programa); };
+    abridor.iniciarPrograma = [](const QString& programa, const QStringList& argumentos) -> qint64 {
+        qint64 pid = 0;
+        if (!QProcess::startDetached(programa, argumentos, QString(), &pid))
+            return 0;
+        return pid > 0 ? pid : 1;
+    };
+    return abridor;
+}
+
+QStringList programasEscritorio()
+{
+    return {QStringLiteral("libreoffice"), QStringLiteral("soffice")};
+}
+
+AbridorPlanilha& abridorPlanilha()
+{
+    static AbridorPlanilha abridor = AbridorPlanilha::sistema();
+    return abridor;
+}
+
+} // namespace exportacao
