@@ -1,5 +1,7 @@
 #include "forms/C_Print_Form5.h"
 
+#include "forms/U_Preview.h"
+
 #include "data/U_Datamodule_Library.h"
 #include "forms/ActiveControl.h"
 #include "forms/EnterNavigation.h"
@@ -16,6 +18,8 @@
 #include <QPrinter>
 #include <QShowEvent>
 #include <QVBoxLayout>
+
+#include <memory>
 
 TF_Print_Form5::TF_Print_Form5(QWidget* parent) : QDialog(parent), siLang_F_Print_Form5(this)
 {
@@ -172,4 +176,11 @@ void TF_Print_Form5::keyPressEvent(QKeyEvent* event)
     default:
         QDialog::keyPressEvent(event);
     }
+}
+
+void TF_Print_Form5::Preview(QObject*, trep::Report* report)
+{
+    std::unique_ptr<TF_Preview> preview(new TF_Preview(tapp::Application::instance().applicationWindow()));
+    F_Preview = preview.get();
+    preview->Execute(report);
 }

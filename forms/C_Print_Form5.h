@@ -61,6 +61,11 @@ public:
     QString caminho;
 
     QWidget* clientArea() const { return m_clientArea; }
+
+    // Shows the report in a preview window owned by the application window;
+    // returns when the user closes it. The window is released also when the
+    // preview fails, and the failure goes on to the caller.
+    void Preview(QObject* sender, trep::Report* report);
     // True while a show or print handler runs.
     bool running() const { return BotaoClicado; }
 

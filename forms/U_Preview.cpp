@@ -26,6 +26,8 @@
 
 #include <iterator>
 
+QPointer<TF_Preview> F_Preview;
+
 namespace {
 
 constexpr int kDesignWidth = 979;

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <QPointer>
 
 class QAction;
 class QComboBox;
@@ -104,3 +105,7 @@ private:
 
     bool Executed = false;
 };
+
+// The preview window the report parameter window's Preview shows; empty when
+// none is open.
+extern QPointer<TF_Preview> F_Preview;

@@ -24,6 +24,8 @@ void DeclararOpcoes(QCommandLineParser& p)
         {QStringLiteral("state"), QStringLiteral("Analytical: state (UF), E for all."), QStringLiteral("uf"), QStringLiteral("E")},
         {QStringLiteral("product"), QStringLiteral("Analytical: raw-material product code, 0 for all."), QStringLiteral("n"), QStringLiteral("0")},
         {QStringLiteral("json"), QStringLiteral("Write the report's datasets as JSON to this file (- for standard output)."), QStringLiteral("file")},
+        {QStringLiteral("xlsx"), QStringLiteral("Write the report's main dataset as a spreadsheet (analytical: every line; "
+                                                 "summary: the split by payment term)."), QStringLiteral("file")},
         {QStringLiteral("pdf"), QStringLiteral("Write the report as PDF to this file."), QStringLiteral("file")},
     });
 }
@@ -150,5 +152,6 @@ bool LerBatchOptions(const QStringList& argumentos, const QDate& hoje, BatchOpti
         return false;
     o.arquivoJson = p.value(QStringLiteral("json"));
     o.arquivoPdf = p.value(QStringLiteral("pdf"));
+    o.arquivoXlsx = p.value(QStringLiteral("xlsx"));
     return LerPeriodo(p, hoje, o, erro) && LerFiltros(p, o, erro) && LerConexao(p, o, erro);
 }

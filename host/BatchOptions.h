@@ -21,6 +21,7 @@ struct BatchOptions {
     FiltrosRelatorio filtros;       // analytical filters; company and dates are filled at run time
     QString arquivoJson;
     QString arquivoPdf;
+    QString arquivoXlsx;
     bool ajuda = false;             // --help: print the options and stop
 };
 

@@ -3,11 +3,13 @@
 #include "BatchPdf.h"
 
 #include "data/DatabaseRoutines.h"
+#include "forms/ExportacaoRelatorio.h"
 #include "data/U_Datamodule_Library.h"
 #include "platform/app/Dialogs.h"
 #include "platform/app/Error.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/xlsx/Workbook.h"
 #include "reporting/DadosAnalitico.h"
 #include "reporting/DadosSintetico.h"
 #include "reporting/PrazoPagamento.h"
@@ -99,11 +101,21 @@ TextosFiltroAnalitico TextosFiltro(const FiltrosRelatorio& f)
     return t;
 }
 
-// JSON goes where --json says; without --json and --pdf, to standard output.
+// JSON goes where --json says; without --json, --pdf and --xlsx, to standard output.
 void Publicar(const BatchOptions& o, const QJsonObject& json, QTextStream& saida)
 {
-    if (!o.arquivoJson.isEmpty() || o.arquivoPdf.isEmpty())
+    if (!o.arquivoJson.isEmpty() || (o.arquivoPdf.isEmpty() && o.arquivoXlsx.isEmpty()))
         GravarJson(json, o.arquivoJson, saida);
+}
+
+// The spreadsheet the export operation of the report window writes, without
+// its question: the same typed cells and sheets.
+void GravarPlanilha(const BatchOptions& o, tdb::DataSet& principal)
+{
+    if (o.arquivoXlsx.isEmpty())
+        return;
+    txlsx::Workbook xls;
+    exportacao::gravarPlanilhaTipada(xls, principal, o.arquivoXlsx);
 }
 
 void ExecutarSintetico(const BatchOptions& o, const FiltrosRelatorio& f, QTextStream& saida)
@@ -116,6 +128,7 @@ void ExecutarSintetico(const BatchOptions& o, const FiltrosRelatorio& f, QTextSt
     QString erro;
     if (!o.arquivoPdf.isEmpty() && !GravarPdfSintetico(dados, o.arquivoPdf, erro))
         throw tapp::Error(erro);
+    GravarPlanilha(o, dados.Q_ResumoPorPrazoPagamento);
     Publicar(o, JsonSintetico(dados), saida);
 }
 
@@ -126,6 +139,7 @@ void ExecutarAnalitico(const BatchOptions& o, const FiltrosRelatorio& f, QTextSt
     QString erro;
     if (!o.arquivoPdf.isEmpty() && !GravarPdfAnalitico(dados, ComporCabecalhoAnalitico(TextosFiltro(f)), o.arquivoPdf, erro))
         throw tapp::Error(erro);
+    GravarPlanilha(o, dados.Q_Analitico);
     Publicar(o, JsonAnalitico(dados), saida);
 }
 

@@ -46,6 +46,7 @@ plantdb::DemoOptions demoOptions(const QCommandLineParser& parser)
     plantdb::DemoOptions options;
     options.years = parser.value(QStringLiteral("years")).toDouble();
     options.scale = parser.value(QStringLiteral("scale")).toDouble();
+    options.companies = parser.value(QStringLiteral("companies")).toInt();
     return options;
 }
 
@@ -98,6 +99,7 @@ int main(int argc, char** argv)
                                      "postgresql://user@host:port/db (password from the settings file or PGPASSFILE), and exit."),
                       QStringLiteral("url")});
     parser.addOption({QStringLiteral("years"), QStringLiteral("Demo data: years of history."), QStringLiteral("n"), QStringLiteral("1")});
+    parser.addOption({QStringLiteral("companies"), QStringLiteral("Demo data: number of companies."), QStringLiteral("n"), QStringLiteral("3")});
     parser.addOption({QStringLiteral("scale"), QStringLiteral("Demo data: volume factor."), QStringLiteral("x"), QStringLiteral("1")});
     parser.addOption({QStringLiteral("plugin"), QStringLiteral("Path of the module library."), QStringLiteral("file")});
     parser.process(app);

@@ -3,7 +3,11 @@
 #include "data/DatabaseRoutines.h"
 #include "data/U_Datamodule_Library.h"
 #include "errors/U_Erro.h"
+#include "errors/U_ProcessarContabilizacaoInconsistencia.h"
 #include "jsonmap/UDeDadosParaJSON.h"
+#include "lookup/C_PesquisaGlobal.h"
+#include "lookup/C_PesquisaGlobal2.h"
+#include "lookup/C_PesquisaGlobal5.h"
 #include "platform/app/Application.h"
 #include "platform/app/Dialogs.h"
 #include "platform/app/FormatSettings.h"
@@ -47,7 +51,14 @@ void StartBlock()
     QWidget* owner = tapp::Application::instance().applicationWindow();
     UDeDadosParaJSON_Initialization();
     g_trace << QStringLiteral("create field map");
+    F_PesquisaGlobal = new TF_PesquisaGlobal(owner);
+    g_trace << QStringLiteral("create F_PesquisaGlobal");
+    F_PesquisaGlobal2 = new TF_PesquisaGlobal2(owner);
+    g_trace << QStringLiteral("create F_PesquisaGlobal2");
+    F_PesquisaGlobal5 = new TF_PesquisaGlobal5(owner);
+    g_trace << QStringLiteral("create F_PesquisaGlobal5");
     F_Erro = new TF_Erro(owner);
+    InstalarRevisaoInconsistencias();
     g_trace << QStringLiteral("create F_Erro");
     DataModule_Library = new TDataModule_Library(&tapp::Application::instance());
     g_trace << QStringLiteral("create DataModule_Library");
@@ -60,6 +71,9 @@ void LibExit()
     if (!g_started)
         return;
     tapp::Application::instance().clearOnException();
+    release(F_PesquisaGlobal, "F_PesquisaGlobal");
+    release(F_PesquisaGlobal2, "F_PesquisaGlobal2");
+    release(F_PesquisaGlobal5, "F_PesquisaGlobal5");
     release(F_Erro, "F_Erro");
     release(DataModule_Library, "DataModule_Library");
     UDeDadosParaJSON_Finalization();

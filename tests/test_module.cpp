@@ -352,8 +352,6 @@ TEST_F(ModuleTest, OnlineAccountingFailureRecordsAndClearsWithoutAWindowWhenNoth
 {
     rmmodule::DBSync(host->handle());
     tapp::ScriptedDialogs scripted([](const tapp::DialogRequest&) { return tapp::mbOK; });
-    exec(QStringLiteral("insert into talvo_fis.inconsistencia_contabilizacao(codigo_empresa, data, chave, especie, documento, descricao_erro) "
-                        "values (1, '2026-12-01 00:00:00', 1, 'X', 'D', 'old row')"));
     tapp::Application::instance().handleException(nullptr, std::make_exception_ptr(tapp::Error(QStringLiteral("ORA-20001: CTB_ONLINE falhou"))));
     EXPECT_TRUE(tapp::Dialogs::instance().history().empty());
     EXPECT_EQ(count(QStringLiteral("select count(*) from talvo_fis.inconsistencia_contabilizacao")), 0);

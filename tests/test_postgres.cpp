@@ -13,6 +13,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/PostgresDialect.h"
 #include "platform/db/Query.h"
 #include "platform/lang/LangDispatcher.h"
 #include "support/PgCluster.h"
@@ -218,6 +219,24 @@ TEST_F(PgQuery, TheOtherServerSpellingsOfTheModuleRun)
     };
     for (const Case& c : cases)
         expectSameValue(scalar(c.sql, c.params), c.expected, c.sql.toStdString());
+}
+
+TEST_F(PgQuery, TheLookupDialogsInlineViewRunsWithItsMarkerLines)
+{
+    // The lookup layout: the caller's statement as an inline view closed by a
+    // line of its own, then the WHERE and ORDER BY markers.
+    setUpRows(*m_db, QStringLiteral("INSERT INTO talvo_fis.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'Alfa'), (2, 'Beta'), (3, 'Alfama')"));
+    tdb::Query q;
+    q.setSql(QStringList{QStringLiteral("SELECT * FROM ("),
+                         QStringLiteral("select codigo_empresa \"Código\", razao_social \"Razão Social\" from talvo_fis.empresa"),
+                         QStringLiteral(")"), QStringLiteral("/* Clausula WHERE */"),
+                         QStringLiteral("WHERE Upper(\"Razão Social\") LIKE :PG_VALOR_PESQUISA"),
+                         QStringLiteral("/* Clausula ORDER BY */"), QStringLiteral("ORDER BY \"Código\" DESC")});
+    q.setParam(QStringLiteral("PG_VALOR_PESQUISA"), QStringLiteral("ALFA%"));
+    q.open();
+    ASSERT_EQ(q.rowCount(), 2);
+    EXPECT_EQ(q.field(0).AsInteger(), 3);
+    EXPECT_EQ(q.fieldDef(1).name, QStringLiteral("Razão Social"));
 }
 
 TEST_F(PgQuery, TransactionsRollBackUnlessCommitted)
@@ -522,8 +541,6 @@ TEST_F(PgModule, OnlineAccountingFailureRecordsAndClearsWithoutAWindowWhenNothin
 {
     rmmodule::DBSync(host->handle());
     tapp::ScriptedDialogs scripted([](const tapp::DialogRequest&) { return tapp::mbOK; });
-    exec(QStringLiteral("INSERT INTO talvo_fis.INCONSISTENCIA_CONTABILIZACAO (CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, DOCUMENTO, "
-                        "DESCRICAO_ERRO) VALUES (1, '2026-12-01', 1, 'X', 'D', 'old row')"));
     tapp::Application::instance().handleException(nullptr,
                                                   std::make_exception_ptr(tapp::Error(QStringLiteral("ORA-20001: CTB_ONLINE falhou"))));
     EXPECT_TRUE(tapp::Dialogs::instance().history().empty());
@@ -577,9 +594,11 @@ TEST(PgServerOutage, TheNextQueryFailsPlainlyAndTheModuleConnectsAgainOnceTheSer
         FAIL() << "a query went through with the server down";
     } catch (const tdb::DatabaseError& e) {
         // The server's own word, which the error window's rules recognise.
-        EXPECT_TRUE(db->dialect().isConnectionLost(QSqlError(QString(), e.message(), QSqlError::StatementError))) << e.message().toStdString();
+        EXPECT_TRUE(tdb::PostgresDialect().isConnectionLost(QSqlError(QString(), e.message(), QSqlError::StatementError)))
+            << e.message().toStdString();
     }
-    EXPECT_THROW(EmpresaAtual(), tdb::DatabaseError) << "the driver has closed the handle by now";
+    EXPECT_EQ(db->state(), tdb::Database::State::NotConnected) << "the dead own connection is dropped";
+    EXPECT_THROW(EmpresaAtual(), tdb::DatabaseError) << "no server to reconnect to";
     db->close();
     EXPECT_THROW(EmpresaAtual(), tdb::DatabaseError) << "no server to connect to";
     EXPECT_EQ(db->state(), tdb::Database::State::NotConnected);

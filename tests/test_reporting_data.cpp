@@ -23,6 +23,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QProcessEnvironment>
+
+#include <map>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
@@ -1104,6 +1107,40 @@ TEST(RmBatch, SummaryWritesTheDatasetsWithTheBracketsOfTheTable)
     EXPECT_EQ(resumo.at(0).toObject()["VALOR_ABATE"].toDouble(), 12400);
     EXPECT_EQ(resumo.at(4).toObject()["PERCENTUAL_RESUMO"].toDouble(), 60);
     EXPECT_EQ(PrazosGravados(), 5);
+}
+
+TEST(RmBatch, SpreadsheetHoldsTheSplitAsTheExportWritesIt)
+{
+    EsvaziarPrazos();
+    const QDir dir(testmain::scratchDir());
+    const QString planilha = dir.filePath(QStringLiteral("resumo por prazo é.xlsx"));
+    const QString json = dir.filePath(QStringLiteral("resumo.json"));
+    const ResultadoBatch r = Batch(ArgsMarco({"--company", "0", "--xlsx", planilha, "--json", json}));
+    ASSERT_EQ(r.codigo, 0) << r.erros.toStdString();
+    QFile f(json);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QJsonArray resumo = LerJson(QString::fromUtf8(f.readAll()))["Q_ResumoPorPrazoPagamento"].toArray();
+
+    // Read back with a real spreadsheet reader.
+    QProcess node;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("NODE_PATH"),
+               qEnvironmentVariable("RM_NODE_MODULES", QStringLiteral(RM_SOURCE_DIR "/tests/tools/node_modules")));
+    node.setProcessEnvironment(env);
+    node.start(QStringLiteral("node"), {QStringLiteral(RM_SOURCE_DIR "/tests/tools/xlsx_dump.js"), planilha});
+    ASSERT_TRUE(node.waitForFinished(60000) && node.exitCode() == 0) << node.readAllStandardError().toStdString();
+    const QJsonArray folhas = QJsonDocument::fromJson(node.readAllStandardOutput()).object()["sheets"].toArray();
+    ASSERT_EQ(folhas.size(), 2);
+    EXPECT_EQ(folhas.at(0)["name"].toString(), QStringLiteral("Relatório"));
+    std::map<std::pair<int, int>, QJsonValue> celulas;
+    for (const QJsonValue& c : folhas.at(0)["cells"].toArray())
+        celulas[{c["row"].toInt(), c["col"].toInt()}] = c["value"];
+    EXPECT_EQ(celulas[std::make_pair(0, 1)].toString(), QStringLiteral("DESCRICAO"));
+    ASSERT_EQ(resumo.size(), 5);
+    for (int i = 0; i < resumo.size(); ++i) {
+        EXPECT_EQ(celulas[std::make_pair(i + 1, 1)].toString(), resumo.at(i)["DESCRICAO"].toString());
+        EXPECT_DOUBLE_EQ(celulas[std::make_pair(i + 1, 2)].toDouble(), resumo.at(i)["VALOR_ABATE"].toDouble());
+    }
 }
 
 TEST(RmBatch, CompanyDefaultsToTheSessionsCurrentOne)

@@ -316,6 +316,9 @@ void DataSet::insert()
     m_modified = false;
     m_state = State::Insert;
     m_eof = m_bof = false;
+    // Move first, then announce: a grid that repaints on the change must see
+    // the new row as the current one, not the old row with empty values.
+    m_current = at;
     notifyChanged();
     setCurrent(at);
     emit stateChanged();
@@ -332,8 +335,9 @@ void DataSet::append()
     m_modified = false;
     m_state = State::Insert;
     m_eof = m_bof = false;
+    m_current = rowCount() - 1;
     notifyChanged();
-    setCurrent(rowCount() - 1);
+    setCurrent(m_current);
     emit stateChanged();
 }
 

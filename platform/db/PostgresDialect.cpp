@@ -4,6 +4,7 @@
 #include "platform/db/DatabaseError.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -107,6 +108,19 @@ void PostgresDialect::prepareConnection(QSqlDatabase& db, const ConnectionSettin
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("SET search_path TO \"$user\", public, oracle, pg_catalog")))
         throw DatabaseError(q.lastError().databaseText());
+}
+
+QString PostgresDialect::rewrite(const QString& sql) const
+{
+    // The lookup dialogs wrap the caller's statement as an inline view ending
+    // in a line of its own ")" before their WHERE marker; PostgreSQL 15 wants
+    // an alias there, which the other databases do not need.
+    static const QRegularExpression inlineViewEnd(QStringLiteral("(^|\\n)\\)([ \\t]*\\n[ \\t]*/\\* Clausula WHERE \\*/)"));
+    if (!sql.contains(QLatin1String("/* Clausula WHERE */")))
+        return sql;
+    QString out = sql;
+    out.replace(inlineViewEnd, QStringLiteral("\\1) PESQUISA\\2"));
+    return out;
 }
 
 QVariant PostgresDialect::toDb(const QVariant& value) const

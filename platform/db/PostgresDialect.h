@@ -27,6 +27,7 @@ public:
     QStringList enableRole(const QString& role) const override;
     QStringList lockTableExclusive(const QString& table) const override;
     void prepareConnection(QSqlDatabase& db, const ConnectionSettings& settings) override;
+    QString rewrite(const QString& sql) const override;
     QVariant toDb(const QVariant& value) const override;
     QVariant fromDb(const QVariant& value) const override;
     bool isConnectionLost(const QSqlError& error) const override;
