@@ -20,8 +20,13 @@
 
 #include <QDialog>
 #include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTimer>
@@ -816,3 +821,79 @@ INSTANTIATE_TEST_SUITE_P(Backends, ConcurrentBracketSaves,
                          });
 
 } // namespace
+
+// ---------------------------------------------------------------------------
+// The same demo plant on both backends gives the same report data, value for
+// value, through the batch command (the code the window runs).
+
+namespace {
+
+QJsonObject batchJson(const QStringList& connection, const QString& mode, const QString& file)
+{
+    QProcess batch;
+    batch.start(QStringLiteral(RM_BINARY_DIR "/host/rmbatch"),
+                connection + QStringList{QStringLiteral("--last-month"), QStringLiteral("--company"), QStringLiteral("0"),
+                                         QStringLiteral("--mode"), mode, QStringLiteral("--json"), file});
+    if (!batch.waitForFinished(300000) || batch.exitCode() != 0) {
+        ADD_FAILURE() << "rmbatch " << mode.toStdString() << ": " << batch.readAllStandardError().toStdString();
+        return {};
+    }
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(f.readAll()).object();
+}
+
+// Compares two report JSON objects row by row; numbers to the tenth of a
+// cent (the databases compute in binary and in decimal), everything else
+// exactly. The database user is the connection's own and may differ.
+void expectSameData(const QJsonObject& sqlite, const QJsonObject& postgres)
+{
+    ASSERT_EQ(sqlite.keys(), postgres.keys());
+    for (const QString& dataset : sqlite.keys()) {
+        const QJsonArray a = sqlite[dataset].toArray();
+        const QJsonArray b = postgres[dataset].toArray();
+        ASSERT_EQ(a.size(), b.size()) << dataset.toStdString();
+        for (int row = 0; row < a.size(); ++row) {
+            const QJsonObject ra = a[row].toObject();
+            const QJsonObject rb = b[row].toObject();
+            ASSERT_EQ(ra.keys(), rb.keys()) << dataset.toStdString();
+            for (const QString& column : ra.keys()) {
+                if (column == QLatin1String("P_USUARIO"))
+                    continue;
+                const QJsonValue va = ra[column];
+                const QJsonValue vb = rb[column];
+                const std::string where = dataset.toStdString() + "[" + std::to_string(row) + "]." + column.toStdString();
+                if (va.isDouble() && vb.isDouble())
+                    EXPECT_NEAR(va.toDouble(), vb.toDouble(), 0.001) << where;
+                else
+                    EXPECT_EQ(va, vb) << where;
+            }
+        }
+    }
+}
+
+} // namespace
+
+TEST(PgSameData, SummaryAndAnalyticalMatchTheEmbeddedDatabase)
+{
+    RM_REQUIRE_POSTGRES(PgCluster::shared().start());
+    plantdb::DemoOptions demo;
+    demo.companies = 2;
+    demo.years = 0.25;
+    PgPlant plant(PgCluster::shared(), &demo);
+    const QDir dir(testmain::scratchDir());
+    const QString file = dir.filePath(QStringLiteral("mesmos-dados.db"));
+    plantdb::createSqliteDemo(file, demo);
+
+    const QStringList sqlite{QStringLiteral("--db"), file};
+    const QStringList postgres{QStringLiteral("--server"), plant.url(PgCluster::clerk())};
+    for (const QString mode : {QStringLiteral("summary"), QStringLiteral("analytical")}) {
+        const QJsonObject a = batchJson(sqlite, mode, dir.filePath(mode + QStringLiteral("-sqlite.json")));
+        const QJsonObject b = batchJson(postgres, mode, dir.filePath(mode + QStringLiteral("-postgres.json")));
+        ASSERT_FALSE(a.isEmpty());
+        const QJsonArray main = a[mode == QLatin1String("summary") ? QStringLiteral("Q_Abate") : QStringLiteral("Q_Analitico")].toArray();
+        EXPECT_GT(main.size(), 0) << "the demo has data in the last month";
+        expectSameData(a, b);
+    }
+}
