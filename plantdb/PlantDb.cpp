@@ -138,6 +138,10 @@ void createSqliteDemo(const QString& mainFile, const DemoOptions& options)
     for (const QString& schema : schemaNames())
         main.exec(QStringLiteral("PRAGMA %1.synchronous = OFF").arg(schema));
     generateDemo(main.db(), options);
+    // Without statistics the planner scans the weighing lines whole for the
+    // terms query; with them it goes through the lot-date index.
+    for (const QString& schema : schemaNames())
+        main.exec(QStringLiteral("ANALYZE %1").arg(schema));
 }
 
 void createPostgres(QSqlDatabase& db)
