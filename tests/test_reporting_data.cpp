@@ -251,11 +251,11 @@ const QStringList kPlanta = {
     "INSERT INTO talvo_mat.ESTADO VALUES ('SP', 'SAO PAULO'), ('MS', 'MATO GROSSO DO SUL'), ('PR', 'PARANA'), ('GO', 'GOIAS')",
     "INSERT INTO talvo_fin.CIDADE (ID_CIDADE, CODIGO, DESCRICAO, UF) VALUES "
     "(100, 100, 'ARACATUBA', 'SP'), (200, 200, 'CAMPO GRANDE', 'MS'), (301, 300, 'CURITIBA', 'PR')",
-    "INSERT INTO talvo_fin.CEP (CEP, CODIGO_CIDADE) VALUES ('01000-000', 100), ('02000-000', 200), ('03000-000', 300), ('09999-999', NULL)",
+    "INSERT INTO talvo_fin.CEP (CEP, CODIGO_CIDADE) VALUES ('01000000', 100), ('02000000', 200), ('03000000', 300), ('09999999', NULL)",
     "INSERT INTO talvo_mat.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, CEP, CIDADE, UF, PECUARISTA) VALUES "
-    "(10, 'PECUARISTA ALFA', '01000-000', 'ARACATUBA', 'SP', 1), (11, 'PECUARISTA BETA', '02000-000', 'CAMPO GRANDE', 'ms', 1), "
-    "(12, 'PECUARISTA GAMA', '09999-999', 'SEM CIDADE', 'GO', 1), (20, 'FORNECEDOR MP UM', '01000-000', 'ARACATUBA', 'SP', 0), "
-    "(21, 'FORNECEDOR MP DOIS', '03000-000', 'CURITIBA', 'PR', 0)",
+    "(10, 'PECUARISTA ALFA', '01000000', 'ARACATUBA', 'SP', 1), (11, 'PECUARISTA BETA', '02000000', 'CAMPO GRANDE', 'ms', 1), "
+    "(12, 'PECUARISTA GAMA', '09999999', 'SEM CIDADE', 'GO', 1), (20, 'FORNECEDOR MP UM', '01000000', 'ARACATUBA', 'SP', 0), "
+    "(21, 'FORNECEDOR MP DOIS', '03000000', 'CURITIBA', 'PR', 0)",
     "INSERT INTO talvo_mat.FORMA_PAGAMENTO VALUES (1, 'A VISTA', 0), (2, '30 DIAS', 30), (3, '15 DIAS', 15), (4, '7 DIAS', 7)",
     "INSERT INTO talvo_pec.ORDEM_COMPRA_GADO (ID_ORDEM_COMPRA_GADO, CODIGO_EMPRESA, NUMERO_ORDEM, CODIGO_PECUARISTA, DATA, DATA_ABATE, "
     "PESO_MORTO, RASTREADO, ID_ASSESSOR, VALOR_COMISSAO_CABECA, KM_NEGOCIADO, VALOR_FRETE, ALIQUOTA_ICMS) VALUES "
@@ -281,19 +281,6 @@ const QStringList kPlanta = {
     "(5, 4, 1, '2024-03-30 00:00:00', 24000, 0, 0), (6, 5, 1, '2024-03-20 00:00:00', 3000, 3000, 0), "
     "(7, 6, 1, '2024-03-12 00:00:00', 0, 5000, 0), (8, 7, 2, '2024-03-31 00:00:00', 4000, 4000, 0)",
     "INSERT INTO talvo_pec.ACERTO_LOTE VALUES (1, 1), (2, 1), (3, 2), (4, 3), (5, 4), (6, 5), (7, 6), (8, 7)",
-    // The due date of payable 2 was extended later: the term uses the first one.
-    "INSERT INTO talvo_fin.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, CODIGO_FORNECEDOR, NUMERO_DOCUMENTO, ORIGEM, "
-    "SEQUENCIAL_NOTA_ENTRADA, DATA_EMISSAO, DATA_VENCIMENTO_ORIGINAL, DATA_VENCIMENTO, VALOR) VALUES "
-    "(1, 1, 10, 'AC1', 'ACERTO', NULL, '2024-03-05 00:00:00', '2024-05-04 00:00:00', '2024-05-04 00:00:00', 99999), "
-    "(2, 1, 10, 'AC2', 'ACERTO', NULL, '2024-03-05 00:00:00', '2024-04-04 00:00:00', '2024-05-20 00:00:00', 42000), "
-    "(3, 1, 10, 'AC5', 'ACERTO', NULL, '2024-03-30 00:00:00', '2024-04-04 00:00:00', '2024-04-04 00:00:00', 0), "
-    "(4, 1, 11, 'AC6', 'ACERTO', NULL, '2024-03-20 00:00:00', '2024-03-30 00:00:00', '2024-03-30 00:00:00', 3000), "
-    "(5, 1, 12, 'AC7', 'ACERTO', NULL, '2024-03-12 00:00:00', '2024-03-15 00:00:00', '2024-03-15 00:00:00', 5000), "
-    "(6, 1, 20, 'NF5001-1', 'NOTA', 1, '2024-03-02 00:00:00', '2024-03-17 00:00:00', '2024-03-17 00:00:00', 1500), "
-    "(7, 1, 20, 'NF5001-2', 'NOTA', 1, '2024-03-02 00:00:00', '2024-04-01 00:00:00', '2024-04-01 00:00:00', 1500)",
-    // Entries with a payable use it, whatever their form says (15 days here).
-    "INSERT INTO talvo_pec.ACERTO_FORMA_PAGAMENTO (ID_ACERTO_FORMA_PAGAMENTO, ID_ACERTO, CODIGO_FORMA_PAGAMENTO, VALOR, SEQUENCIAL_TITULO_PAGAR) VALUES "
-    "(1, 1, 3, 99999, 1), (2, 2, 3, 42000, 2), (3, 2, 1, 42000, NULL), (4, 5, 2, 0, 3), (5, 6, 2, 3000, 4), (6, 7, 2, 5000, 5)",
     "INSERT INTO talvo_pec.REGISTRO_ABATE (ID_REGISTRO_ABATE, ID_LOTE_ABATE, ID_CLASSIFICACAO_PESAGEM, DATA, QUANTIDADE, PESO_QUENTE) VALUES "
     "(1, 1, 1, '2024-03-05 10:00:00', 10, 3000), (2, 1, 2, '2024-03-05 10:00:00', 5, 1200), (3, 2, 2, '2024-03-10 10:00:00', 8, 1800)",
     "INSERT INTO talvo_pcp.QUARTEIO (ID_QUARTEIO, ID_REGISTRO_ABATE, TIPO_PECA, PESO, DATA) VALUES "
@@ -309,6 +296,19 @@ const QStringList kPlanta = {
     "VALOR_UNITARIO, VALOR_TOTAL, VALOR_ICMS, VALOR_FRETE) VALUES "
     "(1, 1, 1, 10, 1000, 2.5, 2500, 100, 50), (1, 2, 2, 5, 500, 1, 500, 0, 10), (2, 1, 1, 4, 400, 3, 1200, 0, 0), "
     "(2, 2, 3, 2, 100, 5, 500, 0, 0), (3, 1, 2, 20, 2000, 0.5, 1000, 0, 20), (3, 2, 3, 0, 0, 5, 0, 0, 0), (4, 1, 1, 1, 100, 2, 200, 0, 0)",
+    // The due date of payable 2 was extended later: the term uses the first one.
+    "INSERT INTO talvo_fin.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, CODIGO_FORNECEDOR, NUMERO_DOCUMENTO, ORIGEM, "
+    "SEQUENCIAL_NOTA_ENTRADA, DATA_EMISSAO, DATA_VENCIMENTO_ORIGINAL, DATA_VENCIMENTO, VALOR) VALUES "
+    "(1, 1, 10, 'AC1', 'ACERTO', NULL, '2024-03-05 00:00:00', '2024-05-04 00:00:00', '2024-05-04 00:00:00', 99999), "
+    "(2, 1, 10, 'AC2', 'ACERTO', NULL, '2024-03-05 00:00:00', '2024-04-04 00:00:00', '2024-05-20 00:00:00', 42000), "
+    "(3, 1, 10, 'AC5', 'ACERTO', NULL, '2024-03-30 00:00:00', '2024-04-04 00:00:00', '2024-04-04 00:00:00', 0), "
+    "(4, 1, 11, 'AC6', 'ACERTO', NULL, '2024-03-20 00:00:00', '2024-03-30 00:00:00', '2024-03-30 00:00:00', 3000), "
+    "(5, 1, 12, 'AC7', 'ACERTO', NULL, '2024-03-12 00:00:00', '2024-03-15 00:00:00', '2024-03-15 00:00:00', 5000), "
+    "(6, 1, 20, 'NF5001-1', 'NOTA', 1, '2024-03-02 00:00:00', '2024-03-17 00:00:00', '2024-03-17 00:00:00', 1500), "
+    "(7, 1, 20, 'NF5001-2', 'NOTA', 1, '2024-03-02 00:00:00', '2024-04-01 00:00:00', '2024-04-01 00:00:00', 1500)",
+    // Entries with a payable use it, whatever their form says (15 days here).
+    "INSERT INTO talvo_pec.ACERTO_FORMA_PAGAMENTO (ID_ACERTO_FORMA_PAGAMENTO, ID_ACERTO, CODIGO_FORMA_PAGAMENTO, VALOR, SEQUENCIAL_TITULO_PAGAR) VALUES "
+    "(1, 1, 3, 99999, 1), (2, 2, 3, 42000, 2), (3, 2, 1, 42000, NULL), (4, 5, 2, 0, 3), (5, 6, 2, 3000, 4), (6, 7, 2, 5000, 5)",
     "INSERT INTO talvo_pcp.RECEPCAO_MATERIA_PRIMA (SEQUENCIAL_RECEPCAO, SEQUENCIAL_NOTA_ENTRADA, SEQUENCIAL_ITEM, TIPO_RECEPCAO, "
     "DATA_RECEPCAO, QUANTIDADE, PESO) VALUES "
     "(1, 1, 1, 'R', '2024-03-03 10:00:00', 10, 990), (2, 1, 2, 'X', '2024-03-03 10:00:00', 5, 500), "
@@ -414,7 +414,7 @@ TEST(DadosSintetico, HeaderShowsCompanyPeriodAndUser)
         ASSERT_EQ(r.rowCount(), 1);
         EXPECT_EQ(Texto(r, 0, "P_EMPRESA"), QString::fromUtf8(c.texto));
         EXPECT_EQ(Texto(r, 0, "P_PERIODO"), QStringLiteral("01/03/2024 a 31/03/2024"));
-        EXPECT_EQ(Texto(r, 0, "P_USUARIO"), QStringLiteral("TESTE"));
+        EXPECT_EQ(Texto(r, 0, "P_USUARIO"), Planta::planta().settings().user.toUpper());
     }
 }
 
@@ -713,7 +713,7 @@ TEST(DadosAnalitico, RowsComeBySexDateSupplierProductAndInvoiceUnderTheirHeading
         EXPECT_DOUBLE_EQ(Numero(q, i, "NOTA"), esperado[i].nota);
         EXPECT_EQ(Texto(q, i, "DESCRICAO_PRODUTO"), QString::fromLatin1(esperado[i].produto));
         EXPECT_EQ(Texto(q, i, "NOME_FORNECEDOR"), QString::fromLatin1(esperado[i].fornecedor));
-        EXPECT_EQ(Texto(q, i, "P_USUARIO"), QStringLiteral("TESTE"));
+        EXPECT_EQ(Texto(q, i, "P_USUARIO"), Planta::planta().settings().user.toUpper());
     }
     EXPECT_EQ(Texto(q, 5, "SEXO"), QStringLiteral("X"));
     EXPECT_TRUE(Valor(q, 6, "SEXO").isNull());
@@ -935,18 +935,13 @@ void EsvaziarPrazos()
 // Rows as another connection sees them: only what was committed.
 int PrazosGravados()
 {
-    const QString nome = QStringLiteral("outra-conexao");
-    int linhas = -1;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
-        db.setDatabaseName(plantdb::schemaFile(Planta::planta().file(), QStringLiteral("talvo_pec")));
-        db.open();
-        QSqlQuery q(db);
-        if (q.exec(QStringLiteral("SELECT COUNT(*) FROM PARAM_REPORTING_MATERIAPRIMA")) && q.next())
-            linhas = q.value(0).toInt();
-    }
-    QSqlDatabase::removeDatabase(nome);
-    return linhas;
+    tdb::Session outra;
+    tdb::Database db(QStringLiteral("OutraConexao"), outra);
+    db.setConnectionSettings(Planta::planta().settings());
+    QSqlQuery q(db.connection());
+    if (q.exec(QStringLiteral("SELECT COUNT(*) FROM talvo_pec.PARAM_REPORTING_MATERIAPRIMA")) && q.next())
+        return q.value(0).toInt();
+    return -1;
 }
 
 TEST(PrazoPagamento, EmptyTableReceivesTheFiveDefaultsCommittedInAscendingOrder)
@@ -987,13 +982,16 @@ TEST(PrazoPagamento, TableWithRowsIsNotSeededAndLoadsSortedByStart)
 
 TEST(PrazoPagamento, SeedingThatFailsLeavesTheTableEmpty)
 {
-    // A trigger refuses the third default; the first two must not stay.
+    // The database refuses the third default; the first two must not stay.
     EsvaziarPrazos();
-    Planta::planta().exec(QStringLiteral(
-        "CREATE TRIGGER talvo_pec.recusa_10 BEFORE INSERT ON PARAM_REPORTING_MATERIAPRIMA "
-        "WHEN NEW.DESCRICAO = '10 Dias' BEGIN SELECT RAISE(ABORT, 'recusado'); END"));
+    const bool postgres = Planta::planta().postgres();
+    Planta::planta().exec(postgres ? QStringLiteral("ALTER TABLE talvo_pec.PARAM_REPORTING_MATERIAPRIMA "
+                                                    "ADD CONSTRAINT recusa_10 CHECK (DESCRICAO <> '10 Dias')")
+                                   : QStringLiteral("CREATE TRIGGER talvo_pec.recusa_10 BEFORE INSERT ON PARAM_REPORTING_MATERIAPRIMA "
+                                                    "WHEN NEW.DESCRICAO = '10 Dias' BEGIN SELECT RAISE(ABORT, 'recusado'); END"));
     EXPECT_ANY_THROW(InserirPrazosPadrao());
-    Planta::planta().exec(QStringLiteral("DROP TRIGGER talvo_pec.recusa_10"));
+    Planta::planta().exec(postgres ? QStringLiteral("ALTER TABLE talvo_pec.PARAM_REPORTING_MATERIAPRIMA DROP CONSTRAINT recusa_10")
+                                   : QStringLiteral("DROP TRIGGER talvo_pec.recusa_10"));
     EXPECT_EQ(PrazosGravados(), 0);
 }
 
@@ -1080,7 +1078,7 @@ ResultadoBatch Batch(const QStringList& argumentos)
 
 QStringList ArgsMarco(const QStringList& extra)
 {
-    return QStringList{"--db", Planta::planta().file(), "--from", "01/03/2024", "--to", "31/03/2024"} + extra;
+    return Planta::planta().connectionArgs() + QStringList{"--from", "01/03/2024", "--to", "31/03/2024"} + extra;
 }
 
 QJsonObject LerJson(const QString& texto)
@@ -1170,12 +1168,12 @@ TEST(RmBatch, ExitCodesTellNoDataFromErrors)
         int codigo;
         const char* mensagem;
     } casos[] = {
-        {"no data", {"--db", Planta::planta().file(), "--from", "01/01/2023", "--to", "31/01/2023", "--company", "0"}, 3,
+        {"no data", Planta::planta().connectionArgs() + QStringList{"--from", "01/01/2023", "--to", "31/01/2023", "--company", "0"}, 3,
          "Não Existem Dados para o Período Informado!"},
         {"unwritable pdf", ArgsMarco({"--pdf", "/nonexistent/folder/x.pdf"}), 1, "/nonexistent/folder/x.pdf"},
-        {"bad date", {"--db", Planta::planta().file(), "--from", "31/02/2024", "--to", "31/03/2024"}, 1, "--from"},
-        {"dates reversed", {"--db", Planta::planta().file(), "--from", "31/03/2024", "--to", "01/03/2024"}, 1, "earlier"},
-        {"no period", {"--db", Planta::planta().file()}, 1, "--last-month"},
+        {"bad date", Planta::planta().connectionArgs() + QStringList{"--from", "31/02/2024", "--to", "31/03/2024"}, 1, "--from"},
+        {"dates reversed", Planta::planta().connectionArgs() + QStringList{"--from", "31/03/2024", "--to", "01/03/2024"}, 1, "earlier"},
+        {"no period", Planta::planta().connectionArgs(), 1, "--last-month"},
         {"missing database", {"--db", "/nonexistent/plant.db", "--last-month"}, 1, "not found"},
         {"password in the address", {"--server", "postgresql://u:secret@localhost:5432/plant", "--last-month"}, 1, "password"},
         {"unknown mode", ArgsMarco({"--mode", "monthly"}), 1, "--mode"},
