@@ -10,6 +10,8 @@
 #include "main/TestMain.h"
 #include "module/Module.h"
 #include "plantdb/PlantDb.h"
+#include "support/PgCluster.h"
+#include "support/PlantFixture.h"
 #include "platform/app/Application.h"
 #include "platform/app/Dialogs.h"
 #include "platform/db/Query.h"
@@ -55,18 +57,73 @@ using Janela = TF_RReportingMateriaPrima;
 
 const QDate kHoje = QDate::currentDate();
 
+// The demo plant the window opens: an SQLite file, or a database on the
+// PostgreSQL test cluster when RM_TEST_BACKEND=postgres.
+bool emPostgres()
+{
+    return testsupport::PlantFixture::postgresRequested();
+}
+
+plantdb::DemoOptions opcoesDemo()
+{
+    plantdb::DemoOptions options;
+    options.companies = 3;
+    options.years = 0.25;
+    options.scale = 0.5;
+    return options;
+}
+
+std::unique_ptr<testsupport::PgPlant> g_plantaPostgres;
+
+testsupport::PgPlant& plantaPostgres()
+{
+    std::unique_ptr<testsupport::PgPlant>& plant = g_plantaPostgres;
+    if (!plant) {
+        const QString why = testsupport::PgCluster::shared().start();
+        if (!why.isEmpty())
+            throw std::runtime_error(("PostgreSQL needed for this run: " + why).toStdString());
+        const plantdb::DemoOptions options = opcoesDemo();
+        plant = std::make_unique<testsupport::PgPlant>(testsupport::PgCluster::shared(), &options);
+    }
+    return *plant;
+}
+
+// The server database goes before the program ends, while Qt is still there.
+class LiberaPlanta : public ::testing::Environment {
+public:
+    void TearDown() override { g_plantaPostgres.reset(); }
+};
+const auto* const g_liberaPlanta = ::testing::AddGlobalTestEnvironment(new LiberaPlanta);
+
 QString demoFile()
 {
     static QString file;
     if (file.isEmpty()) {
         file = QDir(testmain::scratchDir()).filePath(QStringLiteral("janela.db"));
-        plantdb::DemoOptions options;
-        options.companies = 3;
-        options.years = 0.25;
-        options.scale = 0.5;
-        plantdb::createSqliteDemo(file, options);
+        plantdb::createSqliteDemo(file, opcoesDemo());
     }
     return file;
+}
+
+tdb::ConnectionSettings conexaoDemo()
+{
+    if (emPostgres())
+        return plantaPostgres().settings();
+    tdb::ConnectionSettings s;
+    s.file = demoFile();
+    return s;
+}
+
+// Where the module's own connection goes.
+void apontarModuloParaDemo()
+{
+    if (emPostgres()) {
+        qunsetenv("RMREPORT_DB_FILE");
+        const tdb::ConnectionSettings s = plantaPostgres().settings();
+        qputenv("RMREPORT_DB_URL", plantaPostgres().url(s.user).toUtf8());
+    } else {
+        qputenv("RMREPORT_DB_FILE", QFile::encodeName(demoFile()));
+    }
 }
 
 // The bracket table as another connection sees it: committed rows only.
@@ -74,17 +131,14 @@ using LinhaPrazo = std::tuple<QString, double, double>;
 std::vector<LinhaPrazo> TabelaPrazos()
 {
     std::vector<LinhaPrazo> linhas;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("leitura"));
-        db.setDatabaseName(plantdb::schemaFile(demoFile(), QStringLiteral("talvo_pec")));
-        EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
-        QSqlQuery q(db);
-        EXPECT_TRUE(q.exec(QStringLiteral("SELECT DESCRICAO, VALOR_INICIAL, VALOR_FINAL FROM PARAM_REPORTING_MATERIAPRIMA "
-                                          "ORDER BY VALOR_INICIAL, DESCRICAO")));
-        while (q.next())
-            linhas.emplace_back(q.value(0).toString(), q.value(1).toDouble(), q.value(2).toDouble());
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("leitura"));
+    tdb::Session outra;
+    tdb::Database db(QStringLiteral("Leitura"), outra);
+    db.setConnectionSettings(conexaoDemo());
+    QSqlQuery q(db.connection());
+    EXPECT_TRUE(q.exec(QStringLiteral("SELECT DESCRICAO, VALOR_INICIAL, VALOR_FINAL FROM talvo_pec.PARAM_REPORTING_MATERIAPRIMA "
+                                      "ORDER BY VALOR_INICIAL, DESCRICAO")));
+    while (q.next())
+        linhas.emplace_back(q.value(0).toString(), q.value(1).toDouble(), q.value(2).toDouble());
     return linhas;
 }
 
@@ -100,6 +154,23 @@ void Executar(const QString& sql)
     tdb::Query q;
     q.setSql(sql);
     q.execSql();
+}
+
+// DDL, which the server will not take as a prepared statement: on the
+// server as its owner (the module works under a role that may not alter
+// tables), on SQLite on the module's connection (temp triggers live there).
+void ExecutarDDL(const QString& sql)
+{
+    if (!emPostgres()) {
+        QSqlQuery q(DataModule_Library->Database1->connection());
+        ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+        return;
+    }
+    tdb::Session dono;
+    tdb::Database db(QStringLiteral("Dono"), dono);
+    db.setConnectionSettings(conexaoDemo());
+    QSqlQuery q(db.connection());
+    ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
 }
 
 QVariantList PrimeiraLinha(const QString& sql)
@@ -222,7 +293,7 @@ protected:
     void SetUp() override
     {
         qputenv("RMREPORT_SETTINGS", QFile::encodeName(QDir(testmain::scratchDir()).filePath(QStringLiteral("none.ini"))));
-        qputenv("RMREPORT_DB_FILE", QFile::encodeName(demoFile()));
+        apontarModuloParaDemo();
         rmmodule::StartBlock();
         if (!F_PesquisaGlobal5) {
             m_pesquisa = std::make_unique<TF_PesquisaGlobal5>();
@@ -839,19 +910,22 @@ TEST_F(ReportingWindowTest, AFailedSaveLeavesTheTableAsItWasAndTheGridWithTheEdi
     Janela& j = Abrir();
     respostas->respostas[Janela::PerguntaAtualizarPrazos] = tapp::mbYes;
     // The third insert fails, after the delete and two inserts ran.
-    Executar(QStringLiteral("CREATE TEMP TRIGGER falha_prazo BEFORE INSERT ON talvo_pec.PARAM_REPORTING_MATERIAPRIMA "
-                            "WHEN NEW.VALOR_INICIAL = 6 BEGIN SELECT RAISE(ABORT, 'falha simulada'); END"));
+    ExecutarDDL(emPostgres()
+                 ? QStringLiteral("ALTER TABLE talvo_pec.PARAM_REPORTING_MATERIAPRIMA ADD CONSTRAINT falha_prazo CHECK (VALOR_INICIAL <> 6) NOT VALID")
+                 : QStringLiteral("CREATE TEMP TRIGGER falha_prazo BEFORE INSERT ON talvo_pec.PARAM_REPORTING_MATERIAPRIMA "
+                                  "WHEN NEW.VALOR_INICIAL = 6 BEGIN SELECT RAISE(ABORT, 'falha simulada'); END"));
     Digitar(EditarCelula(0, 0), QStringLiteral("Na hora"));
     QTest::mouseClick(j.btnAlterar, Qt::LeftButton);
 
     ASSERT_EQ(erros.size(), 1);
-    EXPECT_TRUE(erros[0].contains(QStringLiteral("falha simulada"))) << erros[0].toStdString();
+    EXPECT_TRUE(erros[0].contains(emPostgres() ? QStringLiteral("falha_prazo") : QStringLiteral("falha simulada"))) << erros[0].toStdString();
     EXPECT_EQ(TabelaPrazos(), kPadrao);
     EXPECT_EQ(Grade(0), (QStringList{"Na hora", "5 Dias", "10 Dias", "28 Dias", "Acima de 28 Dias"}));
     EXPECT_EQ(j.Q_PrazoPagamento.rowCount(), 5);
 
     // The next save, without the fault, writes the edits.
-    Executar(QStringLiteral("DROP TRIGGER temp.falha_prazo"));
+    ExecutarDDL(emPostgres() ? QStringLiteral("ALTER TABLE talvo_pec.PARAM_REPORTING_MATERIAPRIMA DROP CONSTRAINT falha_prazo")
+                          : QStringLiteral("DROP TRIGGER temp.falha_prazo"));
     QTest::mouseClick(j.btnAlterar, Qt::LeftButton);
     EXPECT_EQ(std::get<0>(TabelaPrazos().at(0)), QStringLiteral("Na hora"));
 }
