@@ -933,7 +933,7 @@ TEST_F(PostgresPlant, TablesHaveTheSameColumnsAsOnSqlite)
 {
     PlantConnection sqlite(s_sqliteFile);
     for (const QString& schema : plantdb::schemaNames()) {
-        for (const QVariantList& t : sqlite.rows(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table' "
+        for (const QVariantList& t : sqlite.rows(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
                                                                 "ORDER BY name").arg(schema))) {
             QStringList sqliteColumns;
             for (const QVariantList& c : sqlite.rows(QStringLiteral("PRAGMA %1.table_info(%2)").arg(schema, t[0].toString())))

@@ -13,6 +13,7 @@
 #include "reporting/PrazoPagamento.h"
 #include "reporting/ReportJson.h"
 #include "reporting/ResumoPorPrazo.h"
+#include "support/PgCluster.h"
 #include "support/PlantFixture.h"
 
 #include <QDateTime>
@@ -333,7 +334,10 @@ private:
     static inline std::unique_ptr<testsupport::PlantFixture> s_planta;
 };
 
-const auto* const g_planta = ::testing::AddGlobalTestEnvironment(new Planta);
+// The shared server cluster, when used, must be set up before the plant and
+// torn down after it (test environments are torn down in reverse order).
+const auto* const g_planta = (testsupport::PlantFixture::postgresRequested() ? (void)testsupport::PgCluster::shared() : (void)0,
+                              ::testing::AddGlobalTestEnvironment(new Planta));
 
 FiltrosRelatorio Periodo(double empresa, const QDate& inicial, const QDate& final)
 {

@@ -93,7 +93,9 @@ class LiberaPlanta : public ::testing::Environment {
 public:
     void TearDown() override { g_plantaPostgres.reset(); }
 };
-const auto* const g_liberaPlanta = ::testing::AddGlobalTestEnvironment(new LiberaPlanta);
+// Registered after the shared cluster, so it is torn down before it.
+const auto* const g_liberaPlanta = (testsupport::PlantFixture::postgresRequested() ? (void)testsupport::PgCluster::shared() : (void)0,
+                                    ::testing::AddGlobalTestEnvironment(new LiberaPlanta));
 
 QString demoFile()
 {
