@@ -4,6 +4,8 @@
 // with pdftotext.
 #include "main/TestMain.h"
 #include "plantdb/PlantDb.h"
+#include "support/PgCluster.h"
+#include "support/PlantFixture.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "reporting/DadosAnalitico.h"
@@ -863,23 +865,36 @@ class PdfDemo : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        s_arquivo = QDir(testmain::scratchDir()).filePath(QStringLiteral("demo-layouts.db"));
         plantdb::DemoOptions demo;
         demo.companies = 2;
         demo.years = 0.25;
         demo.scale = 0.3;
         demo.today = QDate(2026, 12, 15);
+        if (testsupport::PlantFixture::postgresRequested()) {
+            const QString why = testsupport::PgCluster::shared().start();
+            if (!why.isEmpty())
+                throw std::runtime_error(("PostgreSQL needed for this run: " + why).toStdString());
+            s_planta = std::make_unique<testsupport::PgPlant>(testsupport::PgCluster::shared(), &demo);
+            s_conexao = s_planta->settings();
+            s_argumentos = {QStringLiteral("--server"), s_planta->url(s_conexao.user)};
+            return;
+        }
+        s_arquivo = QDir(testmain::scratchDir()).filePath(QStringLiteral("demo-layouts.db"));
         plantdb::createSqliteDemo(s_arquivo, demo);
+        s_conexao = tdb::ConnectionSettings{};
+        s_conexao.backend = QStringLiteral("sqlite");
+        s_conexao.file = s_arquivo;
+        s_conexao.user = QStringLiteral("TESTE");
+        s_argumentos = {QStringLiteral("--db"), s_arquivo};
     }
+
+    // The server database goes while the cluster is still there.
+    static void TearDownTestSuite() { s_planta.reset(); }
 
     void SetUp() override
     {
         database = std::make_unique<tdb::Database>(QStringLiteral("Data_Base"));
-        tdb::ConnectionSettings settings;
-        settings.backend = QStringLiteral("sqlite");
-        settings.file = s_arquivo;
-        settings.user = QStringLiteral("TESTE");
-        database->setConnectionSettings(settings);
+        database->setConnectionSettings(s_conexao);
         filtros.CodigoEmpresa = 1;
         filtros.DataInicial = QDate(2026, 11, 1);
         filtros.DataFinal = QDate(2026, 11, 30);
@@ -898,6 +913,9 @@ protected:
     }
 
     static inline QString s_arquivo;
+    static inline std::unique_ptr<testsupport::PgPlant> s_planta;
+    static inline tdb::ConnectionSettings s_conexao;
+    static inline QStringList s_argumentos;  // how the batch command reaches the plant
     std::unique_ptr<tdb::Database> database;
     FiltrosRelatorio filtros;
 };
@@ -993,14 +1011,14 @@ TEST_F(PdfDemo, BatchCommandWritesTheChosenReportAsPdf)
     for (const auto& c : casos) {
         SCOPED_TRACE(c.modo);
         const QString arquivo = QDir(testmain::scratchDir()).filePath(QStringLiteral("batch-%1.pdf").arg(c.modo));
-        const Processo r = Rodar(rmbatch, {"--db", s_arquivo, "--company", "1", "--from", "01/11/2026", "--to",
+        const Processo r = Rodar(rmbatch, s_argumentos + QStringList{"--company", "1", "--from", "01/11/2026", "--to",
                                            "30/11/2026", "--mode", c.modo, "--pdf", arquivo});
         ASSERT_EQ(r.codigo, 0) << r.erros.toStdString();
         EXPECT_TRUE(r.saida.isEmpty());  // no JSON unless asked for
         EXPECT_TRUE(Executar(QStringLiteral("pdfinfo"), {arquivo}).contains(QLatin1String(c.pagina)));
         EXPECT_TRUE(Executar(QStringLiteral("pdftotext"), {arquivo, QStringLiteral("-")}).contains(c.titulo));
     }
-    const Processo r = Rodar(rmbatch, {"--db", s_arquivo, "--company", "1", "--from", "01/11/2026", "--to",
+    const Processo r = Rodar(rmbatch, s_argumentos + QStringList{"--company", "1", "--from", "01/11/2026", "--to",
                                        "30/11/2026", "--pdf", "/nonexistent/dir/relatorio.pdf"});
     EXPECT_EQ(r.codigo, 1);
     EXPECT_TRUE(r.erros.contains(QStringLiteral("/nonexistent/dir/relatorio.pdf"))) << r.erros.toStdString();
