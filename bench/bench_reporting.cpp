@@ -3,7 +3,8 @@
 // analytical query, for the last year of a five-year history of two
 // companies. Prints one plain line per measure:
 //   summary_sqlite seconds=0.123 first=0.150 rows=42
-// (seconds: the best of three runs; first: the first run).
+// (seconds: the best of three runs; first: the first run), plus the
+// analytical report from query to PDF and the preview's first page.
 // Options: --db FILE reuses (or creates) the demo there. With RMBENCH_PG_URL
 // set (postgresql://user@host:port/db holding the same demo) the PostgreSQL
 // timings follow.
@@ -14,8 +15,12 @@
 #include "reporting/DadosAnalitico.h"
 #include "reporting/DadosSintetico.h"
 #include "reporting/PrazoPagamento.h"
+#include "reporting/RB_Analitico.h"
+#include "platform/report/Document.h"
+#include "platform/report/Report.h"
+#include "platform/report/Viewer.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -85,6 +90,38 @@ int CorridaAnalitica(const FiltrosRelatorio& f)
     return dados.Q_Analitico.rowCount();
 }
 
+// The analytical report of the year from query to finished PDF; returns pages.
+int CorridaAnaliticaPdf(const FiltrosRelatorio& f, const QString& arquivo)
+{
+    DadosAnalitico dados;
+    dados.Executar(f);
+    RB_Analitico rb(dados, ComporCabecalhoAnalitico(TextosFiltroAnalitico{}));
+    trep::Report& report = rb.report();
+    report.setDeviceType(trep::Report::DeviceType::PDFFile);
+    report.setOutputFileName(arquivo);
+    report.print();
+    return report.document() ? report.document()->pageCount() : 0;
+}
+
+// After the query and the layout, how long the preview's viewer takes to
+// show the first page.
+void MedirPrimeiraPagina(const QString& nome, const FiltrosRelatorio& f)
+{
+    DadosAnalitico dados;
+    dados.Executar(f);
+    RB_Analitico rb(dados, ComporCabecalhoAnalitico(TextosFiltroAnalitico{}));
+    auto documento = rb.report().prepare();
+    trep::Viewer viewer;
+    viewer.resize(1280, 800);
+    QElapsedTimer t;
+    t.start();
+    viewer.setDocument(documento);
+    viewer.show();
+    viewer.grab();  // paints the visible page for real
+    out() << "preview_first_page_" << nome << " seconds=" << QString::number(t.nsecsElapsed() / 1e9, 'f', 3)
+          << " pages=" << documento->pageCount() << Qt::endl;
+}
+
 // One backend: the database must already hold the demo that ends today.
 void MedirBackend(const QString& nome, const tdb::ConnectionSettings& conexao, const QDate& hoje)
 {
@@ -105,6 +142,11 @@ void MedirBackend(const QString& nome, const tdb::ConnectionSettings& conexao, c
         return partes.Q_ValorPorPrazo.rowCount();
     }));
     Imprimir(QStringLiteral("analytical_") + nome, Medir([&] { return CorridaAnalitica(f); }));
+    const QString pdf = QDir(QDir::tempPath()).filePath(QStringLiteral("rmbench_analitico.pdf"));
+    const Medida m = Medir([&] { return CorridaAnaliticaPdf(f, pdf); });
+    out() << "analytical_pdf_" << nome << " seconds=" << QString::number(m.melhor, 'f', 3)
+          << " first=" << QString::number(m.primeira, 'f', 3) << " pages=" << m.linhas << Qt::endl;
+    MedirPrimeiraPagina(nome, f);
     prazos.close();
     database.close();
 }
@@ -121,7 +163,9 @@ QString ArquivoDemo(const QStringList& args)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const QDate hoje = QDate::currentDate();
     const QString arquivo = ArquivoDemo(app.arguments());
     try {
