@@ -5,7 +5,6 @@
 #include "platform/db/DataSet.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportError.h"
-#include "platform/xlsx/ReplacingFile.h"
 #include "platform/xlsx/Workbook.h"
 
 #include <QDesktopServices>
@@ -14,7 +13,6 @@
 
 #include <cmath>
 #include <limits>
-#include <memory>
 
 namespace exportacao {
 
@@ -93,24 +91,6 @@ int colunasExportadas(const tdb::DataSet& registros, int colunas)
                               .arg(registros.fieldCount()));
     return colunas == 0 ? registros.fieldCount() : colunas;
 }
-
-QString erroGravacao(const QString& caminho, const QString& motivo)
-{
-    return QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(caminho, motivo);
-}
-
-// The report's output file name goes back to the target on every way out.
-class SaidaRelatorio {
-public:
-    SaidaRelatorio(trep::Report& relatorio, const QString& caminho) : m_relatorio(relatorio), m_caminho(caminho) {}
-    ~SaidaRelatorio() { m_relatorio.setOutputFileName(m_caminho); }
-    SaidaRelatorio(const SaidaRelatorio&) = delete;
-    SaidaRelatorio& operator=(const SaidaRelatorio&) = delete;
-
-private:
-    trep::Report& m_relatorio;
-    QString m_caminho;
-};
 
 } // namespace
 
@@ -210,23 +190,9 @@ void gravarPdf(trep::Report& relatorio, const QString& caminho)
     relatorio.setOutputFileName(caminho);
     if (caminho.isEmpty())
         throw trep::ReportError(QStringLiteral("Nome do arquivo de saída não informado."));
-
-    std::unique_ptr<txlsx::ReplacingFile> arquivo;
-    try {
-        arquivo = std::make_unique<txlsx::ReplacingFile>(caminho);
-    } catch (const txlsx::Error& e) {
-        throw trep::ReportError(erroGravacao(caminho, e.message()));
-    }
-    {
-        SaidaRelatorio saida(relatorio, caminho);
-        relatorio.setOutputFileName(arquivo->temporaryPath());
-        relatorio.print();
-    }
-    try {
-        arquivo->commit();
-    } catch (const txlsx::Error& e) {
-        throw trep::ReportError(erroGravacao(caminho, e.message()));
-    }
+    // The report's PDF device writes through an output file: a new file
+    // beside the target, checked, then renamed over it.
+    relatorio.print();
 }
 
 AbridorPlanilha AbridorPlanilha::sistema()

@@ -49,9 +49,11 @@ bool textoComoNumero(const QString& texto, const tapp::FormatSettings& fs, doubl
 // accepted), optionally followed by a time of day "h:mm" or "h:mm:ss".
 bool textoComoDataHora(const QString& texto, const tapp::FormatSettings& fs, QDateTime* valor);
 
-// Prints the report as a PDF file at `caminho` (a link is followed). The pages
-// go to a new file beside the target that replaces it only once complete, so
-// a failure leaves an existing file as it was and no partial file behind.
+// Prints the report as a PDF file at `caminho` through tapp::OutputFile (a
+// link is followed unless another user left it in a shared folder). The pages
+// go to a new file beside the target that replaces it only once complete and
+// checked, so a failure leaves an existing file as it was and no partial file
+// behind; a FIFO or device is written in place.
 // Afterwards the report's device is "PDFFile", its output file `caminho` and
 // its print dialog off, whatever happened.
 void gravarPdf(trep::Report& relatorio, const QString& caminho);

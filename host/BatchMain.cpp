@@ -3,18 +3,38 @@
 #include "BatchOptions.h"
 #include "BatchRun.h"
 
+#include "platform/app/OutputFile.h"
+
 #include <QApplication>
 #include <QTextStream>
 
+namespace {
+
+// --help goes to standard output like any other output: a failed write is an error.
+int Ajuda(QTextStream& erros)
+{
+    try {
+        tapp::OutputFile saida(QStringLiteral("-"));
+        saida.write(AjudaBatch().toUtf8());
+        saida.commit();
+        return SaidaOk;
+    } catch (const tapp::OutputFileError& e) {
+        erros << "rmbatch: " << e.message() << Qt::endl;
+        return SaidaErro;
+    }
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    tapp::OutputFile::guardStandardStreams();
     // Fonts and PDF output need a GUI application, never a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("rmbatch"));
 
-    QTextStream saida(stdout);
     QTextStream erros(stderr);
     BatchOptions opcoes;
     QString erro;
@@ -22,9 +42,9 @@ int main(int argc, char** argv)
         erros << "rmbatch: " << erro << Qt::endl << "Try rmbatch --help." << Qt::endl;
         return SaidaErro;
     }
-    if (opcoes.ajuda) {
-        saida << AjudaBatch();
-        return SaidaOk;
-    }
-    return ExecutarBatch(opcoes, saida, erros);
+    if (opcoes.ajuda)
+        return Ajuda(erros);
+    for (const QString& aviso : opcoes.avisos)
+        erros << "rmbatch: warning: " << aviso << Qt::endl;
+    return ExecutarBatch(opcoes, erros);
 }

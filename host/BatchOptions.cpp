@@ -1,7 +1,11 @@
 #include "BatchOptions.h"
 
+#include "plantdb/PlantDb.h"
+
 #include <QCommandLineParser>
-#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <limits>
 
 namespace {
 
@@ -30,13 +34,21 @@ void DeclararOpcoes(QCommandLineParser& p)
     });
 }
 
-bool LerNumero(const QCommandLineParser& p, const QString& nome, double& valor, QString& erro)
+// A code: a whole number from 0 up, no sign, no fraction, no exponent.
+bool LerCodigo(const QCommandLineParser& p, const QString& nome, double& valor, QString& erro)
 {
-    bool ok = false;
-    valor = p.value(nome).toDouble(&ok);
-    if (!ok)
-        erro = QStringLiteral("--%1: not a number: %2").arg(nome, p.value(nome));
-    return ok;
+    static const QRegularExpression digitos(QStringLiteral("^[0-9]{1,10}$"));
+    const QString texto = p.value(nome).trimmed();
+    const qlonglong numero = digitos.match(texto).hasMatch() ? texto.toLongLong() : -1;
+    if (numero < 0 || numero > std::numeric_limits<int>::max()) {
+        erro = QStringLiteral("--%1: not a whole number from 0 to %2: \"%3\"")
+                   .arg(nome)
+                   .arg(std::numeric_limits<int>::max())
+                   .arg(p.value(nome));
+        return false;
+    }
+    valor = double(numero);
+    return true;
 }
 
 bool LerData(const QCommandLineParser& p, const QString& nome, QDate& data, QString& erro)
@@ -79,7 +91,20 @@ bool LerConexao(const QCommandLineParser& p, BatchOptions& o, QString& erro)
         erro = QStringLiteral("--db and --server exclude each other");
         return false;
     }
-    o.conexao = tdb::ConnectionSettings::load();
+    const tdb::ConnectionSettings::FileCheck ajustes =
+        tdb::ConnectionSettings::checkSettingsFile(tdb::ConnectionSettings::settingsFilePath());
+    if (!ajustes.refusal.isEmpty()) {
+        erro = ajustes.refusal;
+        return false;
+    }
+    if (!ajustes.warning.isEmpty())
+        o.avisos << ajustes.warning;
+    QString ambiente;
+    o.conexao = tdb::ConnectionSettings::load(&ambiente);
+    if (!ambiente.isEmpty() && !p.isSet(QStringLiteral("db")) && !p.isSet(QStringLiteral("server"))) {
+        erro = ambiente;
+        return false;
+    }
     if (p.isSet(QStringLiteral("db"))) {
         o.conexao.backend = QStringLiteral("sqlite");
         o.conexao.file = p.value(QStringLiteral("db"));
@@ -88,19 +113,17 @@ bool LerConexao(const QCommandLineParser& p, BatchOptions& o, QString& erro)
         erro = QStringLiteral("--server: ") + erro;
         return false;
     }
-    // SQLite would create an empty file where none exists.
-    if (!o.conexao.isPostgres() && !QFileInfo::exists(o.conexao.file)) {
-        erro = QStringLiteral("database file not found: %1").arg(o.conexao.file);
-        return false;
-    }
-    return true;
+    // SQLite would take a missing or empty file for a new database.
+    if (!o.conexao.isPostgres())
+        erro = plantdb::sqliteFilesProblem(o.conexao.file);
+    return erro.isEmpty();
 }
 
 bool LerFiltros(const QCommandLineParser& p, BatchOptions& o, QString& erro)
 {
     FiltrosRelatorio& f = o.filtros;
-    if (!LerNumero(p, QStringLiteral("supplier"), f.CodigoFornecedor, erro) || !LerNumero(p, QStringLiteral("species"), f.IdEspecieGado, erro)
-        || !LerNumero(p, QStringLiteral("municipality"), f.Cidade, erro) || !LerNumero(p, QStringLiteral("product"), f.CodigoProduto, erro))
+    if (!LerCodigo(p, QStringLiteral("supplier"), f.CodigoFornecedor, erro) || !LerCodigo(p, QStringLiteral("species"), f.IdEspecieGado, erro)
+        || !LerCodigo(p, QStringLiteral("municipality"), f.Cidade, erro) || !LerCodigo(p, QStringLiteral("product"), f.CodigoProduto, erro))
         return false;
     f.UF = p.value(QStringLiteral("state")).trimmed();
     if (f.UF.isEmpty())
@@ -144,11 +167,11 @@ bool LerBatchOptions(const QStringList& argumentos, const QDate& hoje, BatchOpti
     }
     if (p.isSet(QStringLiteral("company"))) {
         double empresa = 0;
-        if (!LerNumero(p, QStringLiteral("company"), empresa, erro))
+        if (!LerCodigo(p, QStringLiteral("company"), empresa, erro))
             return false;
         o.empresa = empresa;
     }
-    if (!LerNumero(p, QStringLiteral("session-company"), o.empresaSessao, erro))
+    if (!LerCodigo(p, QStringLiteral("session-company"), o.empresaSessao, erro))
         return false;
     o.arquivoJson = p.value(QStringLiteral("json"));
     o.arquivoPdf = p.value(QStringLiteral("pdf"));

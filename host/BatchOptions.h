@@ -23,6 +23,7 @@ struct BatchOptions {
     QString arquivoPdf;
     QString arquivoXlsx;
     bool ajuda = false;             // --help: print the options and stop
+    QStringList avisos;             // warnings for standard error
 };
 
 // Reads the command line (without the program name). Connection settings

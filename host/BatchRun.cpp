@@ -7,6 +7,7 @@
 #include "data/U_Datamodule_Library.h"
 #include "platform/app/Dialogs.h"
 #include "platform/app/Error.h"
+#include "platform/app/OutputFile.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/xlsx/Workbook.h"
@@ -16,7 +17,6 @@
 #include "reporting/ReportJson.h"
 
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <QTextStream>
 
 #include <memory>
@@ -62,17 +62,11 @@ private:
     tapp::ScriptedDialogs m_script;
 };
 
-void GravarJson(const QJsonObject& json, const QString& arquivo, QTextStream& saida)
+void GravarJson(const QJsonObject& json, const QString& arquivo)
 {
-    const QByteArray texto = QJsonDocument(json).toJson(QJsonDocument::Indented);
-    if (arquivo.isEmpty() || arquivo == QLatin1String("-")) {
-        saida << QString::fromUtf8(texto);
-        saida.flush();
-        return;
-    }
-    QSaveFile f(arquivo);
-    if (!f.open(QIODevice::WriteOnly) || f.write(texto) != texto.size() || !f.commit())
-        throw tapp::Error(QStringLiteral("cannot write %1: %2").arg(arquivo, f.errorString()));
+    tapp::OutputFile saida(arquivo.isEmpty() ? QStringLiteral("-") : arquivo);
+    saida.write(QJsonDocument(json).toJson(QJsonDocument::Indented));
+    saida.commit();
 }
 
 QString TextoCodigo(double codigo, const QString& tabela, const QString& campo, const QString& chave, const QString& todos)
@@ -102,10 +96,10 @@ TextosFiltroAnalitico TextosFiltro(const FiltrosRelatorio& f)
 }
 
 // JSON goes where --json says; without --json, --pdf and --xlsx, to standard output.
-void Publicar(const BatchOptions& o, const QJsonObject& json, QTextStream& saida)
+void Publicar(const BatchOptions& o, const QJsonObject& json)
 {
     if (!o.arquivoJson.isEmpty() || (o.arquivoPdf.isEmpty() && o.arquivoXlsx.isEmpty()))
-        GravarJson(json, o.arquivoJson, saida);
+        GravarJson(json, o.arquivoJson);
 }
 
 // The spreadsheet the export operation of the report window writes, without
@@ -118,7 +112,7 @@ void GravarPlanilha(const BatchOptions& o, tdb::DataSet& principal)
     exportacao::gravarPlanilhaTipada(xls, principal, o.arquivoXlsx);
 }
 
-void ExecutarSintetico(const BatchOptions& o, const FiltrosRelatorio& f, QTextStream& saida)
+void ExecutarSintetico(const BatchOptions& o, const FiltrosRelatorio& f)
 {
     tdb::Query Q_PrazoPagamento;
     Q_PrazoPagamento.setObjectName(QStringLiteral("Q_PrazoPagamento"));
@@ -129,23 +123,29 @@ void ExecutarSintetico(const BatchOptions& o, const FiltrosRelatorio& f, QTextSt
     if (!o.arquivoPdf.isEmpty() && !GravarPdfSintetico(dados, o.arquivoPdf, erro))
         throw tapp::Error(erro);
     GravarPlanilha(o, dados.Q_ResumoPorPrazoPagamento);
-    Publicar(o, JsonSintetico(dados), saida);
+    Publicar(o, JsonSintetico(dados));
 }
 
-void ExecutarAnalitico(const BatchOptions& o, const FiltrosRelatorio& f, QTextStream& saida)
+void ExecutarAnalitico(const BatchOptions& o, const FiltrosRelatorio& f)
 {
     DadosAnalitico dados;
     dados.Executar(f);
+    // The summary says so through the module's own warning; the analytical
+    // report has no lines to print either, and the exit code tells a scheduler.
+    if (dados.Q_Analitico.isEmpty()) {
+        tapp::Dialogs::instance().messageDlg(DadosSintetico::MensagemSemDados, tapp::MsgType::Warning, tapp::mbOK);
+        tapp::Abort();
+    }
     QString erro;
     if (!o.arquivoPdf.isEmpty() && !GravarPdfAnalitico(dados, ComporCabecalhoAnalitico(TextosFiltro(f)), o.arquivoPdf, erro))
         throw tapp::Error(erro);
     GravarPlanilha(o, dados.Q_Analitico);
-    Publicar(o, JsonAnalitico(dados), saida);
+    Publicar(o, JsonAnalitico(dados));
 }
 
 } // namespace
 
-int ExecutarBatch(const BatchOptions& o, QTextStream& saida, QTextStream& erros)
+int ExecutarBatch(const BatchOptions& o, QTextStream& erros)
 {
     ModuloDadosBatch modulo(o.conexao);
     MensagensBatch mensagens;
@@ -156,9 +156,9 @@ int ExecutarBatch(const BatchOptions& o, QTextStream& saida, QTextStream& erros)
         f.DataInicial = o.dataInicial;
         f.DataFinal = o.dataFinal;
         if (o.modo == BatchOptions::Modo::Sintetico)
-            ExecutarSintetico(o, f, saida);
+            ExecutarSintetico(o, f);
         else
-            ExecutarAnalitico(o, f, saida);
+            ExecutarAnalitico(o, f);
         return SaidaOk;
     } catch (const tapp::SilentAbort&) {
         for (const QString& t : mensagens.textos())

@@ -98,6 +98,39 @@ QString schemaFile(const QString& mainFile, const QString& schema)
     return mainStem(mainFile) + QLatin1Char('.') + schema + QStringLiteral(".db");
 }
 
+QString sqliteFilesProblem(const QString& mainFile)
+{
+    if (mainFile.isEmpty())
+        return QStringLiteral("no database file given (--db FILE, or file= in the settings file)");
+    auto problem = [](const QString& file, const QString& what) -> QString {
+        const QFileInfo info(file);
+        if (!info.exists())
+            return QString();
+        if (!info.isFile())
+            return QStringLiteral("%1: not a file").arg(file);
+        if (info.size() == 0)
+            return QStringLiteral("%1: the file is empty (0 bytes), not %2").arg(file, what);
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly))
+            return QStringLiteral("%1: %2").arg(file, f.errorString());
+        static const QByteArray header("SQLite format 3\0", 16);
+        if (f.read(header.size()) != header)
+            return QStringLiteral("%1: file is not a database (damaged, or not a SQLite file)").arg(file);
+        return QString();
+    };
+    if (!QFileInfo::exists(mainFile))
+        return QStringLiteral("database file not found: %1").arg(mainFile);
+    QString found = problem(mainFile, QStringLiteral("a plant database"));
+    for (const QString& schema : schemaNames()) {
+        const QString file = schemaFile(mainFile, schema);
+        if (!found.isEmpty())
+            break;
+        found = QFileInfo::exists(file) ? problem(file, QStringLiteral("a schema file"))
+                                        : QStringLiteral("%1: the schema file %2 is missing").arg(mainFile, file);
+    }
+    return found;
+}
+
 void createSqlite(const QString& mainFile)
 {
     ensureResources();

@@ -19,6 +19,12 @@ QStringList schemaNames();
 // <dir>/<stem>.<schema>.db, where stem is the main file's name without ".db".
 QString schemaFile(const QString& mainFile, const QString& schema);
 
+// Why mainFile cannot serve as the embedded plant database, naming the file
+// at fault and the cause: missing, empty, not a SQLite database, or one of its
+// schema files missing or not a database. Empty when every file looks sound.
+// SQLite itself would take an empty or missing file for a new database.
+QString sqliteFilesProblem(const QString& mainFile);
+
 // Removes the files of mainFile's stem and creates the main file and the
 // seven schema files: tables, indexes, the cross-schema views (as rows of
 // main.talvo_views), dual, and the seeded error-message rules.

@@ -211,11 +211,11 @@ TEST_F(Planta, FileSizeLimitLeavesTheOldFilesIntactAndFails)
         const QString alvo = QDir(pasta).filePath(QLatin1String(s.nome));
         const QByteArray antigo = QByteArray("o arquivo bom de ontem ") + s.nome;
         Gravar(alvo, antigo);
-        // ulimit -f in the child: writes past 10 000 bytes fail with EFBIG.
+        // ulimit -f in the child: writes past 4096 bytes fail with EFBIG.
         const Resultado r = Rodar(kBatch, Mes(QStringLiteral("analytical"), {QLatin1String(s.opcao), alvo}),
                                   QProcessEnvironment::systemEnvironment(), [] {
                                       ::signal(SIGXFSZ, SIG_IGN);
-                                      const rlimit limite{10000, 10000};
+                                      const rlimit limite{4096, 4096};
                                       ::setrlimit(RLIMIT_FSIZE, &limite);
                                   });
         EXPECT_EQ(r.codigo, 1) << r.erros.toStdString();
@@ -441,8 +441,9 @@ TEST_F(Planta, FaultMessagesNameTheFileAndTheCause)
     for (const QString& schema : QStringList{QString()} + plantdb::schemaNames()) {
         const QString de = schema.isEmpty() ? s_arquivo : plantdb::schemaFile(s_arquivo, schema);
         const QString para = schema.isEmpty() ? incompleta : plantdb::schemaFile(incompleta, schema);
-        if (schema != QLatin1String("talvo_fin"))
+        if (schema != QLatin1String("talvo_fin")) {
             ASSERT_TRUE(QFile::copy(de, para));
+        }
     }
     // A copy whose main file is damaged; its schema files are sound.
     const QString danificada = QDir(pasta).filePath(QStringLiteral("danificada.db"));

@@ -2,7 +2,7 @@
 // (tests/tools/xlsx_dump.js under node), so what is asserted is what a real
 // spreadsheet reader sees.
 #include "main/TestMain.h"
-#include "platform/xlsx/ReplacingFile.h"
+#include "platform/app/OutputFile.h"
 #include "platform/xlsx/Workbook.h"
 
 #include <QDir>
@@ -456,10 +456,8 @@ TEST_F(XlsxFileTest, UncommittedReplacementLeavesTheTargetAsItWas)
     good.writeText(0, 0, 0, QStringLiteral("bom"));
     good.save(file);
     {
-        txlsx::ReplacingFile replacement(file);
-        QFile partial(replacement.temporaryPath());
-        ASSERT_TRUE(partial.open(QIODevice::WriteOnly));
-        partial.write("PK\x03\x04 truncated");
+        tapp::OutputFile replacement(file);
+        replacement.write("PK\x03\x04 truncated");
         // Leaving the scope without commit() stands for a writer that failed midway.
     }
     EXPECT_EQ(QStringList({QStringLiteral("bom.xlsx")}), folderEntries());

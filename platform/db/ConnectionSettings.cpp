@@ -6,6 +6,9 @@
 #include <QSettings>
 #include <QUrl>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace tdb {
 
 QString ConnectionSettings::settingsFilePath()
@@ -19,12 +22,21 @@ QString ConnectionSettings::settingsFilePath()
     return QStringLiteral("/etc/talvo/rmreport.ini");
 }
 
-bool ConnectionSettings::settingsFileIsExposed(const QString& path)
+// Whoever may write the file decides which server the commands trust and
+// where their password goes, so only its owner (the user or root) may.
+ConnectionSettings::FileCheck ConnectionSettings::checkSettingsFile(const QString& path)
 {
-    QFileInfo info(path);
-    if (!info.exists())
-        return false;
-    return info.permission(QFileDevice::ReadOther) || info.permission(QFileDevice::ReadGroup);
+    FileCheck check;
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return check;
+    if (st.st_mode & (S_IWGRP | S_IWOTH))
+        check.refusal = QStringLiteral("%1 can be written by other users; refusing to use it (chmod go-w)").arg(path);
+    else if (st.st_uid != ::geteuid() && st.st_uid != 0)
+        check.refusal = QStringLiteral("%1 belongs to another user (uid %2); refusing to use it").arg(path).arg(st.st_uid);
+    if (st.st_mode & (S_IRGRP | S_IROTH))
+        check.warning = QStringLiteral("%1 can be read by other users; it may hold a password (chmod 600)").arg(path);
+    return check;
 }
 
 bool ConnectionSettings::applyUrl(const QString& text, QString* error)
@@ -49,7 +61,7 @@ bool ConnectionSettings::applyUrl(const QString& text, QString* error)
     return true;
 }
 
-ConnectionSettings ConnectionSettings::load()
+ConnectionSettings ConnectionSettings::load(QString* error)
 {
     ConnectionSettings s;
     const QString path = settingsFilePath();
@@ -63,7 +75,6 @@ ConnectionSettings ConnectionSettings::load()
         s.database = ini.value(QStringLiteral("name")).toString();
         s.user = ini.value(QStringLiteral("user")).toString();
         s.password = ini.value(QStringLiteral("password")).toString();
-        s.rolePassword = ini.value(QStringLiteral("role_password")).toString();
         s.defaultCompany = ini.value(QStringLiteral("default_company")).toString();
         ini.endGroup();
     }
@@ -71,12 +82,11 @@ ConnectionSettings ConnectionSettings::load()
         s.backend = QStringLiteral("sqlite");
         s.file = qEnvironmentVariable("RMREPORT_DB_FILE");
     }
-    if (qEnvironmentVariableIsSet("RMREPORT_DB_URL"))
-        s.applyUrl(qEnvironmentVariable("RMREPORT_DB_URL"));
+    QString why;
+    if (qEnvironmentVariableIsSet("RMREPORT_DB_URL") && !s.applyUrl(qEnvironmentVariable("RMREPORT_DB_URL"), &why) && error)
+        *error = QStringLiteral("RMREPORT_DB_URL: %1").arg(why);
     if (qEnvironmentVariableIsSet("RMREPORT_DB_USER"))
         s.user = qEnvironmentVariable("RMREPORT_DB_USER");
-    if (qEnvironmentVariableIsSet("RMREPORT_ROLE_PASSWORD"))
-        s.rolePassword = qEnvironmentVariable("RMREPORT_ROLE_PASSWORD");
     return s;
 }
 

@@ -14,18 +14,23 @@ struct ConnectionSettings {
     QString database;      // postgres database name
     QString user;
     QString password;
-    QString rolePassword;  // password of the database role TALVO_USER
     QString defaultCompany;
 
     // The settings file: $RMREPORT_SETTINGS, else ~/.config/talvo/rmreport.ini,
     // else /etc/talvo/rmreport.ini. Environment variables override single keys:
     // RMREPORT_DB_FILE, RMREPORT_DB_URL (postgresql://user@host:port/db; a
-    // password in the URL is refused), RMREPORT_DB_USER, RMREPORT_ROLE_PASSWORD.
+    // password in the URL is refused), RMREPORT_DB_USER.
     // The password comes from the file or from PGPASSFILE (postgres).
-    static ConnectionSettings load();
+    // A variable that cannot be used is named in `error` (when given) and left out.
+    static ConnectionSettings load(QString* error = nullptr);
     static QString settingsFilePath();
-    // True when the settings file can be read by other users (a warning case).
-    static bool settingsFileIsExposed(const QString& path);
+
+    // What the commands make of the settings file's owner and permissions.
+    struct FileCheck {
+        QString refusal;  // others can change it: it must not be used
+        QString warning;  // others can read it (and its password)
+    };
+    static FileCheck checkSettingsFile(const QString& path);
 
     // Parses a postgresql:// URL (without password) into this object.
     bool applyUrl(const QString& url, QString* error = nullptr);

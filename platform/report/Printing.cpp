@@ -1,5 +1,6 @@
 #include "platform/report/Printing.h"
 
+#include "platform/app/OutputFile.h"
 #include "platform/report/Document.h"
 #include "platform/report/PagePainter.h"
 #include "platform/report/ReportError.h"
@@ -38,21 +39,40 @@ void paintPages(const Document& document, QPagedPaintDevice& device, QPainter& p
     }
 }
 
+QString writeError(const QString& path, const QString& reason)
+{
+    return QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(path, reason);
+}
+
+// The pages as a PDF through an output file: QPainter::end() says nothing of
+// a failed write, the output file's checks do.
+void writePdf(const Document& document, const QString& path, int from, int to, int copies)
+{
+    try {
+        tapp::OutputFile file(path);
+        {
+            QPdfWriter writer(&file.device());
+            writer.setPageLayout(paperLayout(document));
+            writer.setTitle(document.title);
+            writer.setCreator(QStringLiteral("Talvo"));
+            QPainter painter;
+            if (!painter.begin(&writer))
+                throw ReportError(writeError(path, QStringLiteral("the PDF writer did not start")));
+            paintPages(document, writer, painter, from, to, copies, writer.resolution());
+            if (!painter.end())
+                throw ReportError(writeError(path, QStringLiteral("the PDF writer did not finish")));
+        }
+        file.commit();
+    } catch (const tapp::OutputFileError& e) {
+        throw ReportError(writeError(path, e.reason()));
+    }
+}
+
 } // namespace
 
 void printToPdf(const Document& document, const QString& path)
 {
-    QPdfWriter writer(path);
-    writer.setPageLayout(paperLayout(document));
-    writer.setTitle(document.title);
-    writer.setCreator(QStringLiteral("Talvo"));
-    QPainter painter;
-    if (!painter.begin(&writer))
-        throw ReportError(QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(path));
-    const int last = document.pageCount() - 1;
-    paintPages(document, writer, painter, 0, last, 1, writer.resolution());
-    if (!painter.end())
-        throw ReportError(QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(path));
+    writePdf(document, path, 0, document.pageCount() - 1, 1);
 }
 
 void printToPrinter(const Document& document, QPrinter& printer, int fromPage, int toPage, int copies)
@@ -62,6 +82,12 @@ void printToPrinter(const Document& document, QPrinter& printer, int fromPage, i
     const int to = qBound(1, toPage > 0 ? toPage : count, qMax(count, 1)) - 1;
     if (count == 0 || to < from)
         return;
+    // Printing to a file is the PDF writer's job, so that the file is checked
+    // and replaced whole like any other.
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        writePdf(document, printer.outputFileName(), from, to, qMax(copies, 1));
+        return;
+    }
     printer.setFullPage(true);
     printer.setPageLayout(paperLayout(document));
     printer.setDocName(document.title);
@@ -69,7 +95,8 @@ void printToPrinter(const Document& document, QPrinter& printer, int fromPage, i
     if (!painter.begin(&printer))
         throw ReportError(QStringLiteral("Não foi possível iniciar a impressão em \"%1\".").arg(printer.printerName()));
     paintPages(document, printer, painter, from, to, qMax(copies, 1), printer.resolution());
-    painter.end();
+    if (!painter.end())
+        throw ReportError(QStringLiteral("Não foi possível concluir a impressão em \"%1\".").arg(printer.printerName()));
 }
 
 } // namespace trep

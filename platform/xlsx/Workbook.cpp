@@ -1,9 +1,11 @@
 #include "Workbook.h"
 
-#include "ReplacingFile.h"
 #include "XlsxFileWriter.h"
 
+#include "platform/app/OutputFile.h"
+
 #include <QDate>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cmath>
@@ -137,17 +139,28 @@ double Workbook::columnWidth(int sheet, int column) const
     return this->sheet(sheet).columnWidth(column);
 }
 
+// libxlsxwriter builds the file by name in one go, so it writes a scratch
+// copy; the output file then takes it whole, beside the target or in place.
 void Workbook::save() const
 {
     if (m_fileName.isEmpty())
         throw Error(QStringLiteral("No file name to save the workbook to"));
-    ReplacingFile file(m_fileName);
     try {
-        XlsxFileWriter::write(*this, file.temporaryPath());
-    } catch (const Error& e) {
-        throw Error(QStringLiteral("Cannot save \"%1\": %2").arg(file.targetPath(), e.message()));
+        tapp::OutputFile file(m_fileName);
+        QTemporaryDir scratch;
+        if (!scratch.isValid())
+            throw Error(QStringLiteral("Cannot save \"%1\": no scratch folder: %2").arg(m_fileName, scratch.errorString()));
+        const QString built = scratch.filePath(QStringLiteral("book.xlsx"));
+        try {
+            XlsxFileWriter::write(*this, built);
+        } catch (const Error& e) {
+            throw Error(QStringLiteral("Cannot save \"%1\": %2").arg(m_fileName, e.message()));
+        }
+        file.copyFrom(built);
+        file.commit();
+    } catch (const tapp::OutputFileError& e) {
+        throw Error(e.message());
     }
-    file.commit();
 }
 
 void Workbook::save(const QString& path)

@@ -83,6 +83,18 @@ private:
     QString m_name;
 };
 
+// The zip library does not always pass a failed write on; a whole file ends
+// with the end-of-central-directory record (no archive comment is written).
+void checkComplete(const QString& path)
+{
+    QFile file(path);
+    const qint64 size = file.size();
+    constexpr qint64 kEndRecord = 22;
+    if (!file.open(QIODevice::ReadOnly) || size < kEndRecord || !file.seek(size - kEndRecord)
+        || !file.read(4).startsWith("PK\x05\x06"))
+        throw Error(QStringLiteral("the workbook file came out incomplete (%1 bytes)").arg(size));
+}
+
 } // namespace
 
 void XlsxFileWriter::write(const Workbook& workbook, const QString& path)
@@ -108,6 +120,7 @@ void XlsxFileWriter::write(const Workbook& workbook, const QString& path)
     const lxw_error result = workbook_close(handle.release());
     if (result != LXW_NO_ERROR)
         throw Error(QString::fromUtf8(lxw_strerror(result)));
+    checkComplete(path);
 }
 
 } // namespace txlsx

@@ -1,0 +1,350 @@
+#include "platform/app/OutputFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+#include <array>
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tapp {
+
+namespace {
+
+constexpr int kMaxLinks = 40;
+constexpr int kNameAttempts = 100;
+constexpr qsizetype kChunk = 64 * 1024;
+constexpr int kStandardOutput = 1;
+
+QString systemError(int error)
+{
+    return qt_error_string(error);
+}
+
+QByteArray encoded(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+// Which standard streams were closed when the program started.
+std::array<bool, 3>& closedAtStart()
+{
+    static std::array<bool, 3> closed{false, false, false};
+    return closed;
+}
+
+// "-", /dev/stdout, /dev/stderr, /dev/fd/N and /proc/self/fd/N name a
+// descriptor of this process: reopening them by name would truncate or
+// replace what the shell set up (`>> log`), so they are written through the
+// descriptor itself. -1 for any other path.
+int descriptorNamed(const QString& path)
+{
+    if (path == QLatin1String("-") || path == QLatin1String("/dev/stdout"))
+        return kStandardOutput;
+    if (path == QLatin1String("/dev/stderr"))
+        return 2;
+    static const QRegularExpression own(QStringLiteral("^(?:/dev/fd|/proc/(?:self|thread-self|(\\d+))/fd)/(\\d+)$"));
+    const QRegularExpressionMatch m = own.match(path);
+    if (!m.hasMatch())
+        return -1;
+    if (!m.captured(1).isEmpty() && m.captured(1).toLongLong() != ::getpid())
+        return -1;
+    return m.captured(2).toInt();
+}
+
+QString folderOf(const QString& path)
+{
+    return QFileInfo(path).absolutePath();
+}
+
+// What the kernel's protected_symlinks rule allows: in a sticky folder that
+// everyone may write, only links of the follower or of the folder's owner.
+bool mayFollow(const QString& link, const struct stat& linkStat, QString* why)
+{
+    struct stat folder {};
+    if (::stat(encoded(folderOf(link)).constData(), &folder) != 0)
+        return true;
+    const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+    if (!shared || linkStat.st_uid == ::geteuid() || linkStat.st_uid == folder.st_uid)
+        return true;
+    *why = QStringLiteral("it is a symbolic link of another user (uid %1) in the shared folder \"%2\"; not followed")
+               .arg(linkStat.st_uid)
+               .arg(folderOf(link));
+    return false;
+}
+
+int waitWritable(int fd)
+{
+    pollfd p{fd, POLLOUT, 0};
+    return ::poll(&p, 1, -1) < 0 && errno != EINTR ? errno : 0;
+}
+
+} // namespace
+
+OutputFileError::OutputFileError(const QString& path, const QString& reason)
+    : Error(path == QLatin1String("-") ? QStringLiteral("Cannot write to standard output: %1").arg(reason)
+                                       : QStringLiteral("Cannot write \"%1\": %2").arg(path, reason)),
+      m_path(path),
+      m_reason(reason)
+{
+}
+
+// A descriptor behind a QIODevice: writes are gathered in chunks and the
+// first error is kept, so that a writer that ignores results (QPdfWriter)
+// cannot hide a failure.
+class OutputFile::Device : public QIODevice {
+public:
+    Device(int fd, int source) : m_fd(fd), m_source(source) { QIODevice::open(QIODevice::WriteOnly); }
+    ~Device() override
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+
+    bool isSequential() const override { return true; }
+    int fd() const { return m_fd; }
+    qint64 written() const { return m_written; }
+
+    // Writes what is gathered; 0 or the first error number.
+    int drain()
+    {
+        const char* data = m_buffer.constData();
+        qsizetype left = m_buffer.size();
+        while (left > 0 && m_error == 0) {
+            const ssize_t n = ::write(m_fd, data, size_t(left));
+            if (n > 0) {
+                data += n;
+                left -= n;
+            } else if (n < 0 && errno == EAGAIN) {
+                m_error = waitWritable(m_fd);
+            } else if (n < 0 && errno != EINTR) {
+                m_error = errno;
+            } else if (n == 0) {
+                m_error = EIO;
+            }
+        }
+        m_buffer.clear();
+        return m_error;
+    }
+
+    // Closes the descriptor; 0 or the error number.
+    int closeDescriptor()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        QIODevice::close();
+        return fd >= 0 && ::close(fd) != 0 && errno != EINTR ? errno : 0;
+    }
+
+    // The cause of an error number, in the words of this descriptor.
+    QString reason(int error) const
+    {
+        if (m_source == kStandardOutput && closedAtStart()[kStandardOutput])
+            return QStringLiteral("standard output is closed");
+        if (m_source == kStandardOutput)
+            return QStringLiteral("standard output: %1").arg(systemError(error));
+        return systemError(error);
+    }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 length) override
+    {
+        if (m_error != 0)
+            return -1;
+        m_buffer.append(data, qsizetype(length));
+        m_written += length;
+        if (m_buffer.size() >= kChunk)
+            drain();
+        return m_error != 0 ? -1 : length;
+    }
+
+private:
+    int m_fd;
+    int m_source;  // the descriptor it was duplicated from, or -1
+    QByteArray m_buffer;
+    qint64 m_written = 0;
+    int m_error = 0;
+};
+
+OutputFile::OutputFile(const QString& path) : m_path(path)
+{
+    if (path.isEmpty())
+        fail(QStringLiteral("no file name given"));
+    open();
+}
+
+OutputFile::~OutputFile()
+{
+    m_device.reset();
+    if (!m_committed && !m_temporary.isEmpty())
+        ::unlink(encoded(m_temporary).constData());
+}
+
+void OutputFile::fail(const QString& reason) const
+{
+    throw OutputFileError(m_path, reason);
+}
+
+void OutputFile::open()
+{
+    QString current = m_path == QLatin1String("-") ? m_path : QFileInfo(m_path).absoluteFilePath();
+    for (int hop = 0; hop < kMaxLinks; ++hop) {
+        const int descriptor = descriptorNamed(current);
+        if (descriptor >= 0) {
+            const int fd = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 3);
+            if (fd < 0)
+                fail(descriptor == kStandardOutput ? QStringLiteral("standard output is closed") : systemError(errno));
+            m_mode = Mode::InPlace;
+            m_device = std::make_unique<Device>(fd, descriptor);
+            return;
+        }
+        struct stat st {};
+        if (::lstat(encoded(current).constData(), &st) != 0) {
+            if (errno != ENOENT)
+                fail(systemError(errno));
+            break;  // a new file
+        }
+        if (S_ISLNK(st.st_mode)) {
+            QString why;
+            if (!mayFollow(current, st, &why))
+                fail(why);
+            const QString target = QFile::symLinkTarget(current);
+            if (target.isEmpty())
+                fail(QStringLiteral("cannot read the symbolic link \"%1\"").arg(current));
+            current = target;
+            continue;
+        }
+        if (S_ISDIR(st.st_mode))
+            fail(QStringLiteral("it is a folder"));
+        if (!S_ISREG(st.st_mode)) {
+            // A FIFO or a device: its reader or driver takes the bytes as they come.
+            const int fd = ::open(encoded(current).constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+            if (fd < 0)
+                fail(systemError(errno));
+            m_mode = Mode::InPlace;
+            m_device = std::make_unique<Device>(fd, -1);
+            return;
+        }
+        break;
+    }
+    if (QFileInfo(current).isSymLink())
+        fail(systemError(ELOOP));
+
+    // Created with O_EXCL so that no other file is ever taken over, with mode
+    // 0666 so that the umask gives it what any new file would get.
+    m_mode = Mode::Replace;
+    m_target = current;
+    const QString folder = folderOf(current);
+    const QString stem = QFileInfo(current).fileName().left(100);
+    int error = 0;
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        const QString candidate = folder + QStringLiteral("/.%1.%2.tmp").arg(stem).arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
+        const int fd = ::open(encoded(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            m_temporary = candidate;
+            m_device = std::make_unique<Device>(fd, -1);
+            return;
+        }
+        error = errno;
+        if (error != EEXIST)
+            break;
+    }
+    fail(QStringLiteral("cannot create a file in the folder \"%1\": %2").arg(folder, systemError(error)));
+}
+
+QIODevice& OutputFile::device()
+{
+    return *m_device;
+}
+
+void OutputFile::write(const QByteArray& bytes)
+{
+    m_device->write(bytes);
+}
+
+void OutputFile::copyFrom(const QString& file)
+{
+    QFile source(file);
+    if (!source.open(QIODevice::ReadOnly))
+        fail(QStringLiteral("cannot read \"%1\": %2").arg(file, source.errorString()));
+    while (!source.atEnd()) {
+        const QByteArray chunk = source.read(kChunk);
+        if (chunk.isEmpty() && source.error() != QFileDevice::NoError)
+            fail(QStringLiteral("cannot read \"%1\": %2").arg(file, source.errorString()));
+        m_device->write(chunk);
+    }
+}
+
+void OutputFile::commit()
+{
+    if (m_committed)
+        return;
+    int error = m_device->drain();
+    if (m_mode == Mode::InPlace) {
+        const int closed = m_device->closeDescriptor();
+        if (error == 0)
+            error = closed;
+        if (error != 0)
+            fail(m_device->reason(error));
+        m_committed = true;
+        return;
+    }
+
+    const int fd = m_device->fd();
+    struct stat written {};
+    if (error == 0 && ::fstat(fd, &written) != 0)
+        error = errno;
+    if (error == 0 && written.st_size != m_device->written())
+        fail(QStringLiteral("the new file holds %1 of the %2 bytes written").arg(written.st_size).arg(m_device->written()));
+    if (error == 0 && m_device->written() == 0)
+        fail(QStringLiteral("nothing was written"));
+    // The replaced file's permissions (and owner, when root replaces it) carry over.
+    struct stat old {};
+    if (error == 0 && ::stat(encoded(m_target).constData(), &old) == 0) {
+        if (::geteuid() == 0 && ::fchown(fd, old.st_uid, old.st_gid) != 0)
+            error = errno;
+        if (error == 0 && ::fchmod(fd, old.st_mode & 07777) != 0)
+            error = errno;
+    }
+    // On disk before the rename, so that a crash cannot leave a renamed but empty file.
+    if (error == 0 && ::fsync(fd) != 0)
+        error = errno;
+    const int closed = m_device->closeDescriptor();
+    if (error == 0)
+        error = closed;
+    if (error == 0 && ::rename(encoded(m_temporary).constData(), encoded(m_target).constData()) != 0)
+        error = errno;
+    if (error != 0)
+        fail(systemError(error));
+    m_committed = true;
+    // Makes the rename itself durable; the file is in place if this fails.
+    const int folder = ::open(encoded(folderOf(m_target)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+}
+
+void OutputFile::guardStandardStreams()
+{
+    for (int fd = 0; fd < 3; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        closedAtStart()[size_t(fd)] = true;
+        // Read-only: a write to it fails as a write to a closed stream would.
+        const int null = ::open("/dev/null", O_RDONLY);
+        if (null >= 0 && null != fd) {
+            ::dup2(null, fd);
+            ::close(null);
+        }
+    }
+}
+
+} // namespace tapp
