@@ -3,13 +3,13 @@
 #include "HostDatabase.h"
 #include "HostPlugin.h"
 
+#include "platform/app/Dialogs.h"
 #include "platform/db/DatabaseError.h"
 
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -58,7 +58,7 @@ void HostWindow::resync()
         m_database.writeHostParameters(m_language->currentIndex() + 1);
         m_plugin.dbSync(m_database.handle());
     } catch (const std::exception& e) {
-        QMessageBox::critical(this, windowTitle(), QString::fromUtf8(e.what()));
+        tapp::Dialogs::instance().messageDlg(QString::fromUtf8(e.what()), tapp::MsgType::Error, tapp::mbOK, windowTitle());
     }
 }
 

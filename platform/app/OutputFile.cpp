@@ -85,11 +85,19 @@ int waitWritable(int fd)
     return ::poll(&p, 1, -1) < 0 && errno != EINTR ? errno : 0;
 }
 
+QString describe(const QString& path)
+{
+    if (path == QLatin1String("-"))
+        return QStringLiteral("to standard output");
+    if (descriptorNamed(path) == kStandardOutput)
+        return QStringLiteral("\"%1\" (standard output)").arg(path);
+    return QStringLiteral("\"%1\"").arg(path);
+}
+
 } // namespace
 
 OutputFileError::OutputFileError(const QString& path, const QString& reason)
-    : Error(path == QLatin1String("-") ? QStringLiteral("Cannot write to standard output: %1").arg(reason)
-                                       : QStringLiteral("Cannot write \"%1\": %2").arg(path, reason)),
+    : Error(QStringLiteral("Cannot write %1: %2").arg(describe(path), reason)),
       m_path(path),
       m_reason(reason)
 {
@@ -147,8 +155,6 @@ public:
     {
         if (m_source == kStandardOutput && closedAtStart()[kStandardOutput])
             return QStringLiteral("standard output is closed");
-        if (m_source == kStandardOutput)
-            return QStringLiteral("standard output: %1").arg(systemError(error));
         return systemError(error);
     }
 

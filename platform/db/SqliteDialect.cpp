@@ -209,12 +209,19 @@ QStringList SqliteDialect::prepare(QSqlDatabase& db, const QString& mainFile)
     execOrThrow(db, QStringLiteral("PRAGMA foreign_keys = ON"));
     execOrThrow(db, QStringLiteral("PRAGMA busy_timeout = 5000"));
     execOrThrow(db, QStringLiteral("PRAGMA temp_store = MEMORY"));
+    // The main file is read first, so that its damage is not reported by the
+    // first ATTACH as if the schema file were at fault.
+    {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("SELECT count(*) FROM main.sqlite_master")))
+            throw DatabaseError(QStringLiteral("%1: %2").arg(mainFile, q.lastError().databaseText()));
+    }
     for (const auto& [schema, path] : schemaFiles(mainFile)) {
         QSqlQuery q(db);
         q.prepare(QStringLiteral("ATTACH DATABASE ? AS ") + schema);
         q.addBindValue(path);
         if (!q.exec() && !q.lastError().databaseText().contains(QLatin1String("already in use")))
-            throw DatabaseError(q.lastError().databaseText());
+            throw DatabaseError(QStringLiteral("%1: %2").arg(path, q.lastError().databaseText()));
     }
     QStringList created;
     QSqlQuery list(db);
