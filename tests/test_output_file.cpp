@@ -163,6 +163,27 @@ TEST_F(OutputFileTest, LinksAreFollowedAsTheKernelsProtectedSymlinksRuleWould)
         EXPECT_EQ(conteudo(alvo), c.segue ? QByteArray("depois") : c.pendente ? QByteArray() : QByteArray("antes"));
         EXPECT_EQ(QFileInfo::exists(alvo), c.segue || !c.pendente);
     }
+
+    // A link to a folder along the path is held to the same rule.
+    const QString atalho = QDir(compartilhada).filePath(QStringLiteral("atalho"));
+    ASSERT_TRUE(QFile::link(particular, atalho));
+    const QString atraves = atalho + QStringLiteral("/atraves.json");
+    for (const uid_t dono : {::geteuid(), outro}) {
+        SCOPED_TRACE(dono);
+        ASSERT_EQ(::lchown(QFile::encodeName(atalho).constData(), dono, dono), 0);
+        QFile::remove(QDir(particular).filePath(QStringLiteral("atraves.json")));
+        try {
+            tapp::OutputFile saida(atraves);
+            saida.write("pela pasta");
+            saida.commit();
+            EXPECT_EQ(dono, ::geteuid());
+        } catch (const tapp::OutputFileError& e) {
+            EXPECT_EQ(dono, outro);
+            EXPECT_TRUE(e.reason().contains(atalho)) << e.what();
+            EXPECT_TRUE(e.reason().contains(QStringLiteral("not followed"))) << e.what();
+        }
+        EXPECT_EQ(QFileInfo::exists(QDir(particular).filePath(QStringLiteral("atraves.json"))), dono == ::geteuid());
+    }
 }
 
 TEST_F(OutputFileTest, FailuresNameThePathAndTheCauseAndLeaveNothingBehind)

@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 
 #include <array>
+#include <climits>
+#include <functional>
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
@@ -73,10 +75,55 @@ bool mayFollow(const QString& link, const struct stat& linkStat, QString* why)
     const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
     if (!shared || linkStat.st_uid == ::geteuid() || linkStat.st_uid == folder.st_uid)
         return true;
-    *why = QStringLiteral("it is a symbolic link of another user (uid %1) in the shared folder \"%2\"; not followed")
+    *why = QStringLiteral("\"%1\" is a symbolic link of another user (uid %2) in the shared folder \"%3\"; not followed")
+               .arg(link)
                .arg(linkStat.st_uid)
                .arg(folderOf(link));
     return false;
+}
+
+QString linkText(const QString& link)
+{
+    QByteArray buffer(PATH_MAX, '\0');
+    const ssize_t n = ::readlink(encoded(link).constData(), buffer.data(), size_t(buffer.size()));
+    return n < 0 ? QString() : QFile::decodeName(buffer.left(n));
+}
+
+// The folder with every link along it resolved, each one checked against the
+// protected_symlinks rule; a part that does not exist ends the walk (creating
+// the file there fails later with the system's reason).
+QString resolvedFolder(const QString& folder, const std::function<void(const QString&)>& fail)
+{
+    QStringList pending = folder.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString done;
+    int links = 0;
+    while (!pending.isEmpty()) {
+        const QString part = pending.takeFirst();
+        if (part == QLatin1String("."))
+            continue;
+        if (part == QLatin1String("..")) {
+            done = done.left(qMax(0, done.lastIndexOf(QLatin1Char('/'))));
+            continue;
+        }
+        const QString next = done + QLatin1Char('/') + part;
+        struct stat st {};
+        if (::lstat(encoded(next).constData(), &st) != 0)
+            return pending.isEmpty() ? next : next + QLatin1Char('/') + pending.join(QLatin1Char('/'));
+        if (!S_ISLNK(st.st_mode)) {
+            done = next;
+            continue;
+        }
+        QString why;
+        if (!mayFollow(next, st, &why))
+            fail(why);
+        const QString target = linkText(next);
+        if (target.isEmpty() || ++links > kMaxLinks)
+            fail(QStringLiteral("cannot follow the symbolic link \"%1\"").arg(next));
+        if (target.startsWith(QLatin1Char('/')))
+            done.clear();
+        pending = target.split(QLatin1Char('/'), Qt::SkipEmptyParts) + pending;
+    }
+    return done.isEmpty() ? QStringLiteral("/") : done;
 }
 
 int waitWritable(int fd)
@@ -201,8 +248,14 @@ void OutputFile::fail(const QString& reason) const
 void OutputFile::open()
 {
     QString current = m_path == QLatin1String("-") ? m_path : QFileInfo(m_path).absoluteFilePath();
+    const auto refuse = [this](const QString& reason) { fail(reason); };
     for (int hop = 0; hop < kMaxLinks; ++hop) {
-        const int descriptor = descriptorNamed(current);
+        int descriptor = descriptorNamed(current);
+        if (descriptor < 0) {
+            const QString folder = resolvedFolder(folderOf(current), refuse);
+            current = (folder == QLatin1String("/") ? QString() : folder) + QLatin1Char('/') + QFileInfo(current).fileName();
+            descriptor = descriptorNamed(current);
+        }
         if (descriptor >= 0) {
             const int fd = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 3);
             if (fd < 0)
@@ -221,10 +274,10 @@ void OutputFile::open()
             QString why;
             if (!mayFollow(current, st, &why))
                 fail(why);
-            const QString target = QFile::symLinkTarget(current);
+            const QString target = linkText(current);
             if (target.isEmpty())
                 fail(QStringLiteral("cannot read the symbolic link \"%1\"").arg(current));
-            current = target;
+            current = target.startsWith(QLatin1Char('/')) ? target : folderOf(current) + QLatin1Char('/') + target;
             continue;
         }
         if (S_ISDIR(st.st_mode))
