@@ -32,13 +32,18 @@ int main(int argc, char** argv)
     // Fonts and PDF output need a GUI application, never a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    // The arguments are ours alone: Qt would take -style, -reverse and the like.
+    QStringList argumentos;
+    for (int i = 1; i < argc; ++i)
+        argumentos << QString::fromLocal8Bit(argv[i]);
+    int argcQt = 1;
+    QApplication app(argcQt, argv);
     QApplication::setApplicationName(QStringLiteral("rmbatch"));
 
     QTextStream erros(stderr);
     BatchOptions opcoes;
     QString erro;
-    if (!LerBatchOptions(QApplication::arguments().mid(1), QDate::currentDate(), opcoes, erro)) {
+    if (!LerBatchOptions(argumentos, QDate::currentDate(), opcoes, erro)) {
         erros << "rmbatch: " << erro << Qt::endl << "Try rmbatch --help." << Qt::endl;
         return SaidaErro;
     }

@@ -405,16 +405,19 @@ TEST_F(Planta, SettingsFileOthersCanWriteIsRefusedAndOneOthersCanReadIsWarnedAbo
     env.insert(QStringLiteral("RMREPORT_SETTINGS"), ini);
     const struct {
         QFile::Permissions modo;
+        uid_t dono;
         int codigo;
         const char* mensagem;
     } casos[] = {
-        {QFile::ReadOwner | QFile::WriteOwner, 0, nullptr},
-        {QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther, 0, "can be read by other users"},
-        {QFile::ReadOwner | QFile::WriteOwner | QFile::WriteGroup, 1, "can be written by other users"},
-        {QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::WriteOther, 1, "can be written by other users"},
+        {QFile::ReadOwner | QFile::WriteOwner, ::geteuid(), 0, nullptr},
+        {QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther, ::geteuid(), 0, "can be read by other users"},
+        {QFile::ReadOwner | QFile::WriteOwner | QFile::WriteGroup, ::geteuid(), 1, "can be written by other users"},
+        {QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::WriteOther, ::geteuid(), 1, "can be written by other users"},
+        {QFile::ReadOwner | QFile::WriteOwner, 65534, 1, "belongs to another user"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(int(c.modo));
+        ASSERT_EQ(::chown(QFile::encodeName(ini).constData(), c.dono, c.dono), 0);
         ASSERT_TRUE(QFile::setPermissions(ini, c.modo));
         const Resultado batch = Rodar(kBatch, Mes(QStringLiteral("summary"), {"--json", "-"}), env);
         const Resultado host = Rodar(kHost, {"--headless", "--db", s_arquivo}, env);
