@@ -482,6 +482,9 @@ void BandLayout::placeStatic(const Component& c, BodyRun& run, int page, double 
         }
         break;
     }
+    case Component::Kind::Chart:
+        drawChart(static_cast<const Chart&>(c), frame, page, writer, m_ctx.format);
+        break;
     case Component::Kind::Region:
     case Component::Kind::SubReport:
         break;

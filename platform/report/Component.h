@@ -10,7 +10,7 @@ enum class Align : unsigned char { Left, Center, Right };
 // from the top left of the band (or region) that holds it.
 class Component {
 public:
-    enum class Kind { Label, DBText, DBCalc, SystemVariable, Image, Line, Shape, Memo, Region, SubReport };
+    enum class Kind { Label, DBText, DBCalc, SystemVariable, Image, Line, Shape, Memo, Region, SubReport, Chart };
 
     virtual ~Component() = default;
     Component(const Component&) = delete;

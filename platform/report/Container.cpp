@@ -71,6 +71,11 @@ SubReport& Container::addSubReport(const QRectF& rectMm, const Pipeline* pipelin
     return adopt(std::make_unique<SubReport>(rectMm, pipeline));
 }
 
+Chart& Container::addChart(const QRectF& rectMm, Chart::Style style)
+{
+    return adopt(std::make_unique<Chart>(rectMm, style));
+}
+
 bool Container::hasFlows() const
 {
     for (const auto& c : m_components)

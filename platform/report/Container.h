@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/report/Chart.h"
 #include "platform/report/Component.h"
 #include "platform/report/DBCalc.h"
 #include "platform/report/DBText.h"
@@ -45,6 +46,7 @@ public:
     Shape& addShape(const QRectF& rectMm, const QColor& fill = Qt::black);
     Region& addRegion(const QRectF& rectMm);
     SubReport& addSubReport(const QRectF& rectMm, const Pipeline* pipeline);
+    Chart& addChart(const QRectF& rectMm, Chart::Style style);
 
     const std::vector<std::unique_ptr<Component>>& components() const { return m_components; }
     bool hasFlows() const;

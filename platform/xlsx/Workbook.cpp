@@ -139,6 +139,24 @@ double Workbook::columnWidth(int sheet, int column) const
     return this->sheet(sheet).columnWidth(column);
 }
 
+void Workbook::setCellFormat(int sheet, int column, int row, const CellFormat& format)
+{
+    Sheet& target = cellSheet(sheet, column, row);
+    constexpr int kMaxNumberFormatLength = 255;
+    if (format.numberFormat.size() > kMaxNumberFormatLength)
+        throw Error(QStringLiteral("Number format of cell (column %1, row %2) is longer than %3 characters")
+                        .arg(column).arg(row).arg(kMaxNumberFormatLength));
+    target.setCellFormat(column, row, format);
+}
+
+void Workbook::freezePanes(int sheet, int rows, int columns)
+{
+    Sheet& target = sheetAt(sheet);
+    if (rows < 0 || rows >= kMaxRows || columns < 0 || columns >= kMaxColumns)
+        throw Error(QStringLiteral("Cannot freeze %1 rows and %2 columns").arg(rows).arg(columns));
+    target.freezePanes(rows, columns);
+}
+
 // libxlsxwriter builds the file by name in one go, so it writes a scratch
 // copy; the output file then takes it whole, beside the target or in place.
 void Workbook::save() const

@@ -52,6 +52,13 @@ public:
     // The width set for the column, else the default width of 8.43.
     double columnWidth(int sheet, int column) const;
 
+    // Number format and weight of a cell, whatever its value (set before or
+    // after it). A number format is a spreadsheet's own ("#,##0.00;-#,##0.00",
+    // an empty third section hides zeros), up to 255 characters.
+    void setCellFormat(int sheet, int column, int row, const CellFormat& format);
+    // Keeps the first `rows` rows and `columns` columns in view (titles).
+    void freezePanes(int sheet, int rows, int columns);
+
     // Writes the workbook to fileName(). The file is written beside the target
     // under a temporary name and only then renamed over it, so a failure leaves
     // an existing file as it was and no partial file behind.

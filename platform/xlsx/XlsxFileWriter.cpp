@@ -32,10 +32,44 @@ double excelDateTime(const QDateTime& value)
     return lxw_datetime_to_excel_datetime(&parts);
 }
 
+// One libxlsxwriter format per distinct cell format, shared by every sheet
+// (the library keeps them with the workbook).
+class FormatCache {
+public:
+    explicit FormatCache(lxw_workbook* workbook) : m_workbook(workbook) {}
+
+    // The format of a cell; date-time cells without a number format of their
+    // own show Workbook::kDateTimeFormat. nullptr for the general format.
+    lxw_format* get(const CellFormat* format, bool dateTime)
+    {
+        CellFormat key = format ? *format : CellFormat();
+        if (dateTime && key.numberFormat.isEmpty())
+            key.numberFormat = QString::fromLatin1(Workbook::kDateTimeFormat);
+        if (key.isDefault())
+            return nullptr;
+        auto it = m_formats.find(key);
+        if (it != m_formats.end())
+            return it->second;
+        lxw_format* made = workbook_add_format(m_workbook);
+        if (!made)
+            throw Error(QStringLiteral("Cannot add a cell format"));
+        if (!key.numberFormat.isEmpty())
+            format_set_num_format(made, key.numberFormat.toUtf8().constData());
+        if (key.bold)
+            format_set_bold(made);
+        m_formats.emplace(key, made);
+        return made;
+    }
+
+private:
+    lxw_workbook* m_workbook;
+    std::map<CellFormat, lxw_format*> m_formats;
+};
+
 class SheetWriter {
 public:
-    SheetWriter(lxw_worksheet* worksheet, lxw_format* dateTimeFormat, const QString& name)
-        : m_worksheet(worksheet), m_dateTimeFormat(dateTimeFormat), m_name(name) {}
+    SheetWriter(lxw_worksheet* worksheet, FormatCache& formats, const Sheet& sheet)
+        : m_worksheet(worksheet), m_formats(formats), m_sheet(sheet), m_name(sheet.name()) {}
 
     void writeColumns(const std::map<int, double>& widths) const
     {
@@ -51,20 +85,29 @@ public:
             writeCell(position.second, position.first, value);
     }
 
+    void writePanes() const
+    {
+        if (m_sheet.frozenRows() > 0 || m_sheet.frozenColumns() > 0)
+            worksheet_freeze_panes(m_worksheet, static_cast<lxw_row_t>(m_sheet.frozenRows()),
+                                   static_cast<lxw_col_t>(m_sheet.frozenColumns()));
+    }
+
 private:
     void writeCell(int column, int row, const CellValue& value) const
     {
         const auto r = static_cast<lxw_row_t>(row);
         const auto c = static_cast<lxw_col_t>(column);
+        const auto* dateTime = std::get_if<DateTimeValue>(&value);
+        lxw_format* format = m_formats.get(m_sheet.cellFormat(column, row), dateTime != nullptr);
         lxw_error result = LXW_NO_ERROR;
         if (const auto* text = std::get_if<QString>(&value))
-            result = worksheet_write_string(m_worksheet, r, c, text->toUtf8().constData(), nullptr);
+            result = worksheet_write_string(m_worksheet, r, c, text->toUtf8().constData(), format);
         else if (const auto* number = std::get_if<double>(&value))
-            result = worksheet_write_number(m_worksheet, r, c, *number, nullptr);
+            result = worksheet_write_number(m_worksheet, r, c, *number, format);
         else if (const auto* integer = std::get_if<int>(&value))
-            result = worksheet_write_number(m_worksheet, r, c, *integer, nullptr);
-        else if (const auto* dateTime = std::get_if<DateTimeValue>(&value))
-            result = worksheet_write_number(m_worksheet, r, c, excelDateTime(dateTime->value), m_dateTimeFormat);
+            result = worksheet_write_number(m_worksheet, r, c, *integer, format);
+        else if (dateTime)
+            result = worksheet_write_number(m_worksheet, r, c, excelDateTime(dateTime->value), format);
         check(result, column, row);
     }
 
@@ -79,7 +122,8 @@ private:
     }
 
     lxw_worksheet* m_worksheet;
-    lxw_format* m_dateTimeFormat;
+    FormatCache& m_formats;
+    const Sheet& m_sheet;
     QString m_name;
 };
 
@@ -103,17 +147,16 @@ void XlsxFileWriter::write(const Workbook& workbook, const QString& path)
     if (!handle)
         throw Error(QStringLiteral("Cannot start a workbook"));
 
-    lxw_format* dateTimeFormat = workbook_add_format(handle.get());
-    format_set_num_format(dateTimeFormat, Workbook::kDateTimeFormat);
-
+    FormatCache formats(handle.get());
     for (int i = 0; i < workbook.sheetCount(); ++i) {
         const Sheet& sheet = workbook.sheet(i);
         lxw_worksheet* worksheet = workbook_add_worksheet(handle.get(), sheet.name().toUtf8().constData());
         if (!worksheet)
             throw Error(QStringLiteral("Cannot add worksheet \"%1\"").arg(sheet.name()));
-        const SheetWriter writer(worksheet, dateTimeFormat, sheet.name());
+        const SheetWriter writer(worksheet, formats, sheet);
         writer.writeColumns(sheet.columnWidths());
         writer.writeCells(sheet.cells());
+        writer.writePanes();
     }
 
     // workbook_close frees the workbook whatever it returns.

@@ -1,0 +1,267 @@
+#include "platform/report/Chart.h"
+
+#include "platform/report/DisplayListWriter.h"
+#include "platform/report/DisplayMask.h"
+#include "platform/report/FontMeasure.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace trep {
+
+namespace {
+
+constexpr double kEps = 1e-9;
+// Millimetres.
+constexpr double kGap = 1.0;
+constexpr double kKey = 2.2;
+constexpr double kLegendSpacing = 4.0;
+constexpr double kMarker = 1.4;
+constexpr double kGridWidth = 0.1;
+constexpr double kAxisWidth = 0.2;
+constexpr double kSeriesWidth = 0.5;
+// Share of a category's slot its bars take together.
+constexpr double kBarGroup = 0.7;
+
+const QColor kGrid(191, 191, 191);
+
+double NiceStep(double span)
+{
+    const double raw = span / 5.0;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+    const double normal = raw / magnitude;
+    const double nice = normal <= 1 ? 1 : normal <= 2 ? 2 : normal <= 2.5 ? 2.5 : normal <= 5 ? 5 : 10;
+    return nice * magnitude;
+}
+
+// The lowest and highest value shown; false when the chart has none.
+bool ValueRange(const ChartData& data, double* low, double* high)
+{
+    bool any = false;
+    for (const ChartSeries& s : data.series) {
+        for (const std::optional<double>& v : s.values) {
+            if (!v || !std::isfinite(*v))
+                continue;
+            *low = any ? std::min(*low, *v) : *v;
+            *high = any ? std::max(*high, *v) : *v;
+            any = true;
+        }
+    }
+    return any;
+}
+
+std::optional<double> ValueAt(const ChartSeries& s, int category)
+{
+    if (category >= static_cast<int>(s.values.size()))
+        return std::nullopt;
+    const std::optional<double>& v = s.values[static_cast<size_t>(category)];
+    return v && std::isfinite(*v) ? v : std::nullopt;
+}
+
+QString LabelAt(const ChartSeries& s, int category)
+{
+    return category < s.labels.size() ? s.labels.at(category) : QString();
+}
+
+// The legend along the top; returns its height (0 without named series).
+double PlaceLegend(const ChartData& data, const QRectF& frame, double left, FontMeasure& measure, ChartGeometry& g)
+{
+    const bool named = std::any_of(data.series.begin(), data.series.end(),
+                                   [](const ChartSeries& s) { return !s.name.isEmpty(); });
+    if (!named)
+        return 0;
+    const double height = measure.lineSpacingMm();
+    double x = left;
+    for (size_t i = 0; i < data.series.size(); ++i) {
+        const ChartSeries& s = data.series[i];
+        g.legend.push_back({static_cast<int>(i), QRectF(x, frame.top() + (height - kKey) / 2, kKey, kKey)});
+        x += kKey + kGap;
+        const double width = measure.width(s.name) + 0.1;
+        g.texts.push_back({ChartGeometry::Text::LegendName, s.name, QRectF(x, frame.top(), width, height), Align::Left});
+        x += width + kLegendSpacing;
+    }
+    return height + kGap;
+}
+
+double ValueY(const ChartGeometry& g, double value)
+{
+    return g.plot.bottom() - (value - g.axisMin) / (g.axisMax - g.axisMin) * g.plot.height();
+}
+
+void PlaceBars(const ChartData& data, double slot, FontMeasure& measure, ChartGeometry& g)
+{
+    const int n = static_cast<int>(data.series.size());
+    const double barWidth = slot * kBarGroup / std::max(1, n);
+    const double zero = ValueY(g, std::clamp(0.0, g.axisMin, g.axisMax));
+    for (int c = 0; c < data.categories.size(); ++c) {
+        const double groupLeft = g.plot.left() + c * slot + slot * (1 - kBarGroup) / 2;
+        for (int s = 0; s < n; ++s) {
+            const ChartSeries& series = data.series[static_cast<size_t>(s)];
+            const std::optional<double> v = ValueAt(series, c);
+            if (!v)
+                continue;
+            const double x = groupLeft + s * barWidth;
+            const double y = ValueY(g, *v);
+            const QRectF rect(x, std::min(y, zero), barWidth, std::abs(zero - y));
+            g.bars.push_back({s, c, *v, rect});
+            const QString label = LabelAt(series, c);
+            if (!label.isEmpty()) {
+                const double h = measure.lineSpacingMm();
+                const double top = *v >= 0 ? rect.top() - h : rect.bottom();
+                g.texts.push_back({ChartGeometry::Text::ValueLabel, label, QRectF(x, top, barWidth, h), Align::Center});
+            }
+        }
+    }
+}
+
+void PlaceLines(const ChartData& data, double slot, FontMeasure& measure, ChartGeometry& g)
+{
+    for (size_t s = 0; s < data.series.size(); ++s) {
+        const ChartSeries& series = data.series[s];
+        std::optional<QPointF> previous;
+        for (int c = 0; c < data.categories.size(); ++c) {
+            const std::optional<double> v = ValueAt(series, c);
+            if (!v) {
+                previous.reset();
+                continue;
+            }
+            const QPointF at(g.plot.left() + (c + 0.5) * slot, ValueY(g, *v));
+            if (previous)
+                g.segments.push_back({static_cast<int>(s), *previous, at});
+            g.points.push_back({static_cast<int>(s), c, *v, at});
+            previous = at;
+            const QString label = LabelAt(series, c);
+            if (!label.isEmpty()) {
+                const double h = measure.lineSpacingMm();
+                g.texts.push_back({ChartGeometry::Text::ValueLabel, label,
+                                   QRectF(at.x() - slot / 2, at.y() - kMarker / 2 - h, slot, h), Align::Center});
+            }
+        }
+    }
+}
+
+} // namespace
+
+Chart& Chart::setData(ChartData data)
+{
+    m_source = [data = std::move(data)] { return data; };
+    return *this;
+}
+
+QStringList ChartGeometry::textsOf(Text::Role role) const
+{
+    QStringList out;
+    for (const Text& t : texts)
+        if (t.role == role)
+            out << t.text;
+    return out;
+}
+
+ChartAxis chartAxis(double low, double high, bool fromZero)
+{
+    if (fromZero) {
+        low = std::min(low, 0.0);
+        high = std::max(high, 0.0);
+    }
+    if (high - low < kEps) {
+        const double pad = std::abs(high) > kEps ? std::abs(high) * 0.1 : 1.0;
+        if (!(fromZero && low >= 0))
+            low -= pad;
+        high += pad;
+    }
+    ChartAxis axis;
+    axis.step = NiceStep(high - low);
+    axis.min = std::floor(low / axis.step + kEps) * axis.step;
+    axis.max = std::ceil(high / axis.step - kEps) * axis.step;
+    if (axis.max - axis.min < kEps)
+        axis.max = axis.min + axis.step;
+    return axis;
+}
+
+ChartGeometry layoutChart(const Chart& chart, const ChartData& data, const QRectF& frame, FontMeasure& measure,
+                          const tapp::FormatSettings& format)
+{
+    ChartGeometry g;
+    const bool bars = chart.style() == Chart::Style::Bars;
+    double low = 0;
+    double high = 0;
+    const bool any = ValueRange(data, &low, &high);
+    const ChartAxis axis = chartAxis(low, high, bars || !any);
+    g.axisMin = axis.min;
+    g.axisMax = axis.max;
+
+    const DisplayMask mask(chart.axisMask());
+    double tickWidth = 0;
+    for (int k = 0;; ++k) {
+        const double v = axis.min + k * axis.step;
+        if (v > axis.max + axis.step * 1e-6)
+            break;
+        ChartGeometry::Tick tick{std::abs(v) < axis.step * 1e-6 ? 0.0 : v, 0, QString()};
+        tick.label = mask.format(tick.value, format);
+        tickWidth = std::max(tickWidth, measure.width(tick.label));
+        g.ticks.push_back(tick);
+    }
+
+    const double line = measure.lineSpacingMm();
+    const double left = frame.left() + tickWidth + kGap;
+    const double legend = PlaceLegend(data, frame, left, measure, g);
+    // Room for the texts over the highest bar or point, and for the
+    // category names below the plot.
+    const double top = frame.top() + legend + line;
+    const double bottom = frame.bottom() - line - kGap;
+    g.plot = QRectF(left, top, std::max(0.0, frame.right() - left), std::max(0.0, bottom - top));
+
+    for (ChartGeometry::Tick& tick : g.ticks) {
+        tick.y = ValueY(g, tick.value);
+        g.texts.push_back({ChartGeometry::Text::TickLabel, tick.label,
+                           QRectF(frame.left(), tick.y - line / 2, tickWidth, line), Align::Right});
+    }
+
+    const int categories = static_cast<int>(data.categories.size());
+    if (categories == 0)
+        return g;
+    const double slot = g.plot.width() / categories;
+    for (int c = 0; c < categories; ++c)
+        g.texts.push_back({ChartGeometry::Text::CategoryLabel, data.categories.at(c),
+                           QRectF(g.plot.left() + c * slot, g.plot.bottom() + kGap / 2, slot, line), Align::Center});
+    if (bars)
+        PlaceBars(data, slot, measure, g);
+    else
+        PlaceLines(data, slot, measure, g);
+    return g;
+}
+
+void drawChart(const Chart& chart, const QRectF& frame, int page, DisplayListWriter& writer,
+               const tapp::FormatSettings& format)
+{
+    const int font = writer.fontIndex(chart.font());
+    const ChartData data = chart.data();
+    const ChartGeometry g = layoutChart(chart, data, frame, writer.measure(font), format);
+    const auto color = [&data](int series) { return data.series[static_cast<size_t>(series)].color; };
+
+    // Grid rules are thin boxes: boxes paint in the order written and before
+    // any line, so the bars cover the grid and the axes cover the bars.
+    for (const ChartGeometry::Tick& tick : g.ticks)
+        writer.box(page, QRectF(g.plot.left(), tick.y - kGridWidth / 2, g.plot.width(), kGridWidth), kGrid,
+                   Qt::transparent, 0);
+    for (const ChartGeometry::Bar& bar : g.bars)
+        if (bar.rect.height() > kEps)
+            writer.box(page, bar.rect, color(bar.series), Qt::transparent, 0);
+    const double base = ValueY(g, std::clamp(0.0, g.axisMin, g.axisMax));
+    writer.line(page, {g.plot.left(), g.plot.top()}, {g.plot.left(), g.plot.bottom()}, kAxisWidth, Qt::black);
+    writer.line(page, {g.plot.left(), base}, {g.plot.right(), base}, kAxisWidth, Qt::black);
+    for (const ChartGeometry::Segment& s : g.segments)
+        writer.line(page, s.from, s.to, kSeriesWidth, color(s.series));
+    for (const ChartGeometry::Point& p : g.points)
+        writer.box(page, QRectF(p.position.x() - kMarker / 2, p.position.y() - kMarker / 2, kMarker, kMarker),
+                   color(p.series), Qt::transparent, 0);
+    for (const ChartGeometry::LegendKey& key : g.legend)
+        writer.box(page, key.rect, color(key.series), Qt::transparent, 0);
+    for (const ChartGeometry::Text& t : g.texts) {
+        // Value texts may be wider than their bar: centred over it, never cut.
+        const bool cut = t.role == ChartGeometry::Text::CategoryLabel;
+        writer.text(page, t.frame, t.text, font, t.align, cut);
+    }
+}
+
+} // namespace trep
