@@ -112,6 +112,15 @@ void TF_Print_Form5::FormCreate(QObject*)
     BotaoClicado = false;
 }
 
+void TF_Print_Form5::bindExportar(Handler handler)
+{
+    if (!EventoExportarFilho)
+        connect(B_Exportar, &QAbstractButton::clicked, this,
+                [this] { tapp::guarded(this, [&] { runGuarded(EventoExportarFilho, B_Exportar); }); });
+    EventoExportarFilho = std::move(handler);
+    B_Exportar->setVisible(true);
+}
+
 void TF_Print_Form5::ExecutaVisualiza(QObject* sender) { runGuarded(EventoVisualizaFilho, sender); }
 
 void TF_Print_Form5::ExecutaImprime(QObject* sender) { runGuarded(EventoImprimeFilho, sender); }

@@ -96,6 +96,8 @@ protected:
     // Replace the handler the guard runs for each button.
     void bindVisualiza(Handler handler) { EventoVisualizaFilho = std::move(handler); }
     void bindImprime(Handler handler) { EventoImprimeFilho = std::move(handler); }
+    // Shows "E&xportar" and runs `handler` for it behind the same guard.
+    void bindExportar(Handler handler);
 
     void B_SairClick(QObject* sender);
     void ToolButton6Click(QObject* sender);
@@ -125,6 +127,7 @@ private:
     bool BotaoClicado = false;
     Handler EventoVisualizaFilho;
     Handler EventoImprimeFilho;
+    Handler EventoExportarFilho;
     QWidget* m_clientArea = nullptr;
     TKeyPreview* m_keyPreview = nullptr;
     std::unique_ptr<QPrinter> m_printer;

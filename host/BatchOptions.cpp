@@ -28,8 +28,9 @@ void DeclararOpcoes(QCommandLineParser& p)
         {QStringLiteral("state"), QStringLiteral("Analytical: state (UF), E for all."), QStringLiteral("uf"), QStringLiteral("E")},
         {QStringLiteral("product"), QStringLiteral("Analytical: raw-material product code, 0 for all."), QStringLiteral("n"), QStringLiteral("0")},
         {QStringLiteral("json"), QStringLiteral("Write the report's datasets as JSON to this file (- for standard output)."), QStringLiteral("file")},
-        {QStringLiteral("xlsx"), QStringLiteral("Write the report's main dataset as a spreadsheet (analytical: every line; "
-                                                 "summary: the split by payment term)."), QStringLiteral("file")},
+        {QStringLiteral("xlsx"), QStringLiteral("Write the report as a spreadsheet (analytical: every line; "
+                                                 "summary: every block as its own sheet)."), QStringLiteral("file")},
+        {QStringLiteral("charts"), QStringLiteral("Summary with --pdf: a page of charts after the summary.")},
         {QStringLiteral("pdf"), QStringLiteral("Write the report as PDF to this file."), QStringLiteral("file")},
     });
 }
@@ -176,5 +177,10 @@ bool LerBatchOptions(const QStringList& argumentos, const QDate& hoje, BatchOpti
     o.arquivoJson = p.value(QStringLiteral("json"));
     o.arquivoPdf = p.value(QStringLiteral("pdf"));
     o.arquivoXlsx = p.value(QStringLiteral("xlsx"));
+    o.graficos = p.isSet(QStringLiteral("charts"));
+    if (o.graficos && (o.modo != BatchOptions::Modo::Sintetico || o.arquivoPdf.isEmpty())) {
+        erro = QStringLiteral("--charts: the page of charts goes into the summary's PDF; give --mode summary and --pdf");
+        return false;
+    }
     return LerPeriodo(p, hoje, o, erro) && LerFiltros(p, o, erro) && LerConexao(p, o, erro);
 }

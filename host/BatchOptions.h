@@ -22,6 +22,7 @@ struct BatchOptions {
     QString arquivoJson;
     QString arquivoPdf;
     QString arquivoXlsx;
+    bool graficos = false;          // --charts: the summary's PDF gets its page of charts
     bool ajuda = false;             // --help: print the options and stop
     QStringList avisos;             // warnings for standard error
 };

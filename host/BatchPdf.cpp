@@ -21,9 +21,10 @@ bool GravarPdf(trep::Report& report, const QString& arquivo, QString& erro)
 
 } // namespace
 
-bool GravarPdfSintetico(DadosSintetico& dados, const QString& arquivo, QString& erro)
+bool GravarPdfSintetico(DadosSintetico& dados, const DadosGraficos* graficos, const QString& arquivo, QString& erro)
 {
     RB_Relatorio relatorio(dados);
+    relatorio.DefinirGraficos(graficos);
     return GravarPdf(relatorio.report(), arquivo, erro);
 }
 

@@ -12,7 +12,9 @@
 #include "platform/db/Query.h"
 #include "platform/xlsx/Workbook.h"
 #include "reporting/DadosAnalitico.h"
+#include "reporting/DadosGraficos.h"
 #include "reporting/DadosSintetico.h"
+#include "reporting/PlanilhaResumo.h"
 #include "reporting/PrazoPagamento.h"
 #include "reporting/ReportJson.h"
 
@@ -119,10 +121,14 @@ void ExecutarSintetico(const BatchOptions& o, const FiltrosRelatorio& f)
     CarregarPrazoPagamento(Q_PrazoPagamento);
     DadosSintetico dados;
     dados.Executar(f, Q_PrazoPagamento);
+    DadosGraficos graficos;
+    if (o.graficos)
+        graficos.Abrir(f);
     QString erro;
-    if (!o.arquivoPdf.isEmpty() && !GravarPdfSintetico(dados, o.arquivoPdf, erro))
+    if (!o.arquivoPdf.isEmpty() && !GravarPdfSintetico(dados, o.graficos ? &graficos : nullptr, o.arquivoPdf, erro))
         throw tapp::Error(erro);
-    GravarPlanilha(o, dados.Q_ResumoPorPrazoPagamento);
+    if (!o.arquivoXlsx.isEmpty())
+        planilharesumo::gravar(dados, o.arquivoXlsx);
     Publicar(o, JsonSintetico(dados));
 }
 

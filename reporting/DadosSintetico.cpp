@@ -389,3 +389,8 @@ void DadosSintetico::PreencherResumo(const std::vector<LinhaResumoPorPrazo>& lin
     Q_ResumoPorPrazoPagamento.setRows(std::move(rows));
     Q_ResumoPorPrazoPagamento.open();
 }
+
+QStringList SqlAbateAgrupadoSintetico(const tdb::Dialect& d, const QString& filtroPeriodo)
+{
+    return SqlAbatePorPrazo(d, filtroPeriodo);
+}

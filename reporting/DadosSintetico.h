@@ -52,3 +52,14 @@ private:
 // row order, read from the last row to the first; an empty bound reads as 0.
 // Leaves the dataset on its first row.
 std::vector<FaixaPrazo> LerFaixasPrazo(tdb::DataSet& Q_PrazoPagamento);
+
+namespace tdb {
+class Dialect;
+}
+
+// The slaughter lines of the summary summed per company, lot date, species
+// group, kind, sex, slaughter date and term (the first level of Q_Abate), for
+// the lines that pass `filtroPeriodo`. Binds :CODIGO_EMPRESA and the names
+// the filter uses. Summaries of the same lines over other buckets (the
+// charts' months) start from it, so they price a line as the report does.
+QStringList SqlAbateAgrupadoSintetico(const tdb::Dialect& d, const QString& filtroPeriodo);

@@ -10,10 +10,11 @@ namespace {
 // the rows its datasets hold when it is laid out.
 class RelatoriosReporting : public IRelatoriosReporting {
 public:
-    trep::Report& RelatorioSintetico(DadosSintetico& dados) override
+    trep::Report& RelatorioSintetico(DadosSintetico& dados, const DadosGraficos* graficos) override
     {
         if (!m_sintetico)
             m_sintetico = std::make_unique<RB_Relatorio>(dados);
+        m_sintetico->DefinirGraficos(graficos);
         return m_sintetico->report();
     }
 

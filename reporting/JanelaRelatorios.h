@@ -2,6 +2,7 @@
 #include <memory>
 
 class DadosAnalitico;
+class DadosGraficos;
 class DadosSintetico;
 struct CabecalhoAnalitico;
 namespace trep {
@@ -16,8 +17,9 @@ class IRelatoriosReporting {
 public:
     virtual ~IRelatoriosReporting() = default;
 
-    // RB_Relatorio over the data of a finished summary run.
-    virtual trep::Report& RelatorioSintetico(DadosSintetico& dados) = 0;
+    // RB_Relatorio over the data of a finished summary run, with the page of
+    // charts over `graficos` when given.
+    virtual trep::Report& RelatorioSintetico(DadosSintetico& dados, const DadosGraficos* graficos) = 0;
     // RB_Analitico over an opened analytical query, with the captions of its
     // page header.
     virtual trep::Report& RelatorioAnalitico(DadosAnalitico& dados, const CabecalhoAnalitico& cabecalho) = 0;

@@ -3,6 +3,7 @@
 #include "platform/report/Region.h"
 #include "platform/report/SubReport.h"
 #include "reporting/DadosSintetico.h"
+#include "reporting/GraficosResumo.h"
 #include "reporting/GradeColunas.h"
 
 const QString RB_Relatorio::Titulo = QStringLiteral("Reporting Matéria-Prima");
@@ -140,6 +141,14 @@ RB_Relatorio::RB_Relatorio(DadosSintetico& dados)
     MontarGrupoEmpresa();
     MontarResumo();
     MontarRodape();
+    m_graficos = std::make_unique<GraficosResumo>(m_report, dados);
+}
+
+RB_Relatorio::~RB_Relatorio() = default;
+
+void RB_Relatorio::DefinirGraficos(const DadosGraficos* graficos)
+{
+    m_graficos->Definir(graficos);
 }
 
 void RB_Relatorio::ppGroupHeaderBand1BeforePrint()

@@ -2,7 +2,11 @@
 #include "platform/report/Report.h"
 #include "reporting/DataSetPipeline.h"
 
+#include <memory>
+
+class DadosGraficos;
 class DadosSintetico;
+class GraficosResumo;
 namespace trep {
 class Region;
 class Shape;
@@ -16,10 +20,15 @@ class Shape;
 class RB_Relatorio {
 public:
     explicit RB_Relatorio(DadosSintetico& dados);
+    ~RB_Relatorio();
     RB_Relatorio(const RB_Relatorio&) = delete;
     RB_Relatorio& operator=(const RB_Relatorio&) = delete;
 
     trep::Report& report() { return m_report; }
+
+    // The page of charts after the summary, over the months opened in
+    // `graficos`; nullptr (the default) prints no chart page.
+    void DefinirGraficos(const DadosGraficos* graficos);
 
     // Before the company's group header prints: a section without rows takes
     // no room. The white "Abate" caption stays; without its bar it cannot be
@@ -46,4 +55,5 @@ private:
     trep::Shape* m_barraAbate = nullptr;
     trep::Region* m_regiaoAbate = nullptr;
     trep::Region* m_regiaoCompras = nullptr;
+    std::unique_ptr<GraficosResumo> m_graficos;
 };

@@ -15,10 +15,15 @@
 #include "reporting/JanelaCampoData.h"
 #include "reporting/JanelaGradePrazo.h"
 #include "reporting/JanelaRelatorios.h"
+#include "reporting/PlanilhaResumo.h"
+#include "forms/ExportacaoRelatorio.h"
+#include "platform/xlsx/Workbook.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -295,6 +300,11 @@ void TF_RReportingMateriaPrima::criarPrazoPagamento(QWidget* area)
     btnAlterar->setToolTip(QStringLiteral("Atualizar parametros prazo pagamento"));
     btnAlterar->setAutoDefault(false);
     btnAlterar->setGeometry(398, 20, kGrupoLargura - 398 - 8, 26);
+
+    chkGraficos = new QCheckBox(QStringLiteral("Gráficos"), gpPrazoPagamento);
+    chkGraficos->setObjectName(QStringLiteral("chkGraficos"));
+    chkGraficos->setToolTip(QStringLiteral("Página de gráficos depois do resumo"));
+    chkGraficos->setGeometry(398, 54, kGrupoLargura - 398 - 8, 20);
 }
 
 void TF_RReportingMateriaPrima::definirCamposCodigo()
@@ -356,13 +366,14 @@ void TF_RReportingMateriaPrima::ligarControles()
     }
     connect(btnAlterar, &QPushButton::clicked, this,
             [this] { tapp::guarded(this, [&] { btnAlterarClick(btnAlterar); }); });
+    bindExportar([this](QObject* sender) { B_ExportarClick(sender); });
 }
 
 void TF_RReportingMateriaPrima::definirOrdemTab()
 {
     QWidget* const ordem[] = {DBLookupComboEmpresa, cxDataInicial, cxDataFinal, rbAnalitico, rbSintetico,
                               NumEdit4, NumEdit3, NumEdit2, DBLookupComboBox2, NumEditprod,
-                              gridPrazoPagamento, btnAlterar};
+                              gridPrazoPagamento, btnAlterar, chkGraficos};
     for (size_t i = 1; i < std::size(ordem); ++i)
         setTabOrder(ordem[i - 1], ordem[i]);
 }
@@ -589,6 +600,17 @@ trep::Report& TF_RReportingMateriaPrima::PrepararAnalitico()
 trep::Report& TF_RReportingMateriaPrima::PrepararSintetico()
 {
     const FiltrosRelatorio filtros = Filtros();
+    PrepararDadosSintetico(filtros);
+    const bool graficos = chkGraficos->isChecked();
+    if (graficos) {
+        tapp::HourglassCursor ampulheta;
+        Graficos.Abrir(filtros);
+    }
+    return relatorios().RelatorioSintetico(Sintetico, graficos ? &Graficos : nullptr);
+}
+
+void TF_RReportingMateriaPrima::PrepararDadosSintetico(const FiltrosRelatorio& filtros)
+{
     {
         tapp::HourglassCursor ampulheta;
         Sintetico.AbrirDados(filtros);
@@ -602,7 +624,40 @@ trep::Report& TF_RReportingMateriaPrima::PrepararSintetico()
         tapp::HourglassCursor ampulheta;
         Sintetico.GerarResumoPorPrazo(filtros, Q_PrazoPagamento);
     }
-    return relatorios().RelatorioSintetico(Sintetico);
+}
+
+void TF_RReportingMateriaPrima::B_ExportarClick(QObject*)
+{
+    ValidarDatas();
+    const int estilo = EstiloRelatorio();
+    if (estilo != kEstiloAnalitico && estilo != kEstiloSintetico)
+        return;
+    // The data first: a period without data says so before any file is asked for.
+    if (estilo == kEstiloSintetico)
+        PrepararDadosSintetico(Filtros());
+    else {
+        tapp::HourglassCursor ampulheta;
+        Analitico.Executar(Filtros());
+    }
+    tapp::Dialogs& dialogos = tapp::Dialogs::instance();
+    const QString arquivo = dialogos.saveFileName(this, QStringLiteral("xlsx"));
+    if (arquivo.isEmpty())
+        return;
+    const QString sobrescrever =
+        QStringLiteral("O Arquivo informado já existe. \r\nDeseja sobrescrever o arquivo existente?");
+    if (QFileInfo::exists(arquivo)
+        && dialogos.messageDlg(sobrescrever, tapp::MsgType::Warning, tapp::mbYes | tapp::mbNo) != tapp::mbYes)
+        return;
+    {
+        tapp::HourglassCursor ampulheta;
+        if (estilo == kEstiloSintetico) {
+            planilharesumo::gravar(Sintetico, arquivo);
+        } else {
+            txlsx::Workbook xls;
+            exportacao::gravarPlanilhaTipada(xls, Analitico.Q_Analitico, arquivo);
+        }
+    }
+    dialogos.messageDlg(QStringLiteral("Relatório exportado com sucesso"), tapp::MsgType::Information, tapp::mbOK);
 }
 
 void TF_RReportingMateriaPrima::setRelatorios(std::unique_ptr<IRelatoriosReporting> relatorios)

@@ -2,6 +2,7 @@
 #include "forms/C_Print_Form5.h"
 #include "platform/db/Query.h"
 #include "reporting/DadosAnalitico.h"
+#include "reporting/DadosGraficos.h"
 #include "reporting/DadosSintetico.h"
 #include "reporting/FaixasPrazo.h"
 #include "reporting/FiltrosRelatorio.h"
@@ -13,6 +14,7 @@
 
 class IRelatoriosReporting;
 class QButtonGroup;
+class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QKeyEvent;
@@ -69,6 +71,8 @@ public:
     QGroupBox* gpPrazoPagamento = nullptr;
     TGradePrazoPagamento* gridPrazoPagamento = nullptr;
     QPushButton* btnAlterar = nullptr;
+    // "Gráficos": the summary gets its page of charts.
+    QCheckBox* chkGraficos = nullptr;
 
     tdb::Query Q_Empresa;
     tdb::Query Q_UF;
@@ -77,6 +81,7 @@ public:
     // The data of the last run of each report.
     DadosSintetico Sintetico;
     DadosAnalitico Analitico;
+    DadosGraficos Graficos;
 
     // 0 "Analítico", 1 "Sintético".
     int EstiloRelatorio() const;
@@ -108,6 +113,10 @@ public:
     void SpeedButton1Click(QObject* sender);
     void btnProdClick(QObject* sender);
     void btnAlterarClick(QObject* sender);
+    // "Exportar": the report of the chosen mode as a workbook, after the same
+    // checks as a run (the summary: every block as its own sheet; the
+    // analytical report: its lines).
+    void B_ExportarClick(QObject* sender);
 
 protected:
     void FormShow(QObject* sender) override;
@@ -153,6 +162,7 @@ private:
     void ValidarDatas();
     trep::Report& PrepararAnalitico();
     trep::Report& PrepararSintetico();
+    void PrepararDadosSintetico(const FiltrosRelatorio& filtros);
     IRelatoriosReporting& relatorios();
     void Imprimir(trep::Report& relatorio);
     void Visualizar(trep::Report& relatorio);

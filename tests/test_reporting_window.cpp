@@ -192,6 +192,7 @@ struct Entrega {
     QString relatorio;
     QByteArray dados;  // the datasets as JSON
     CabecalhoAnalitico cabecalho;
+    const DadosGraficos* graficos = nullptr;  // the chart page's months, when asked for
 };
 
 class RelatoriosDeTeste : public IRelatoriosReporting {
@@ -201,9 +202,9 @@ public:
         relatorio.definition().pageHeader().setHeight(10);
         relatorio.definition().pageHeader().addLabel({0, 0, 80, 6}, QStringLiteral("Teste"));
     }
-    trep::Report& RelatorioSintetico(DadosSintetico& dados) override
+    trep::Report& RelatorioSintetico(DadosSintetico& dados, const DadosGraficos* graficos) override
     {
-        m_entregas.push_back({QStringLiteral("RB_Relatorio"), QJsonDocument(JsonSintetico(dados)).toJson(), {}});
+        m_entregas.push_back({QStringLiteral("RB_Relatorio"), QJsonDocument(JsonSintetico(dados)).toJson(), {}, graficos});
         return relatorio;
     }
     trep::Report& RelatorioAnalitico(DadosAnalitico& dados, const CabecalhoAnalitico& cabecalho) override
