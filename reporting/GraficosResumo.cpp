@@ -37,7 +37,10 @@ double Numero(const tdb::DataSet& ds, int linha, const char* campo)
 
 QColor CorEspecie(size_t i)
 {
-    static const QColor cores[] = {Qt::black, QColor(128, 128, 128), QColor(0, 0, 128), QColor(176, 176, 176)};
+    // Black and greys as the report prints, with the window's navy and two
+    // dark tones so that six kinds stay apart.
+    static const QColor cores[] = {Qt::black,          QColor(0, 0, 128),   QColor(128, 128, 128),
+                                   QColor(128, 0, 0), QColor(0, 100, 0),   QColor(176, 176, 176)};
     return cores[i % std::size(cores)];
 }
 

@@ -114,8 +114,28 @@ void PlaceBars(const ChartData& data, double slot, FontMeasure& measure, ChartGe
     }
 }
 
+// Value texts over the points of one category that would overlap move
+// down until they clear the one above.
+void SeparateValueLabels(ChartGeometry& g, size_t first)
+{
+    std::vector<ChartGeometry::Text*> labels;
+    for (size_t i = first; i < g.texts.size(); ++i)
+        labels.push_back(&g.texts[i]);
+    std::stable_sort(labels.begin(), labels.end(), [](const ChartGeometry::Text* a, const ChartGeometry::Text* b) {
+        return a->frame.left() < b->frame.left() - kEps
+            || (std::abs(a->frame.left() - b->frame.left()) < kEps && a->frame.top() < b->frame.top());
+    });
+    for (size_t i = 1; i < labels.size(); ++i) {
+        QRectF& above = labels[i - 1]->frame;
+        QRectF& below = labels[i]->frame;
+        if (std::abs(above.left() - below.left()) < kEps && below.top() < above.bottom())
+            below.moveTop(above.bottom());
+    }
+}
+
 void PlaceLines(const ChartData& data, double slot, FontMeasure& measure, ChartGeometry& g)
 {
+    const size_t firstLabel = g.texts.size();
     for (size_t s = 0; s < data.series.size(); ++s) {
         const ChartSeries& series = data.series[s];
         std::optional<QPointF> previous;
@@ -138,6 +158,7 @@ void PlaceLines(const ChartData& data, double slot, FontMeasure& measure, ChartG
             }
         }
     }
+    SeparateValueLabels(g, firstLabel);
 }
 
 } // namespace
@@ -168,6 +189,12 @@ ChartAxis chartAxis(double low, double high, bool fromZero)
         if (!(fromZero && low >= 0))
             low -= pad;
         high += pad;
+    }
+    if (!fromZero) {
+        // A little air, so that no point sits on the plot's edge.
+        const double air = (high - low) * 0.05;
+        low -= air;
+        high += air;
     }
     ChartAxis axis;
     axis.step = NiceStep(high - low);

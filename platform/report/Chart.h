@@ -128,7 +128,8 @@ ChartGeometry layoutChart(const Chart& chart, const ChartData& data, const QRect
                           const tapp::FormatSettings& format);
 
 // The value axis for the values shown: round steps from a round start to a
-// round end that hold every value; bars always include zero.
+// round end that hold every value, with a little air around them unless
+// the axis starts at zero (bars always include zero).
 struct ChartAxis {
     double min = 0;
     double max = 1;
