@@ -1111,7 +1111,7 @@ TEST(RmBatch, SummaryWritesTheDatasetsWithTheBracketsOfTheTable)
     EXPECT_EQ(PrazosGravados(), 5);
 }
 
-TEST(RmBatch, SpreadsheetHoldsTheSplitAsTheExportWritesIt)
+TEST(RmBatch, SpreadsheetHoldsTheSplitOnItsOwnSheet)
 {
     EsvaziarPrazos();
     const QDir dir(testmain::scratchDir());
@@ -1132,16 +1132,18 @@ TEST(RmBatch, SpreadsheetHoldsTheSplitAsTheExportWritesIt)
     node.start(QStringLiteral("node"), {QStringLiteral(RM_SOURCE_DIR "/tests/tools/xlsx_dump.js"), planilha});
     ASSERT_TRUE(node.waitForFinished(60000) && node.exitCode() == 0) << node.readAllStandardError().toStdString();
     const QJsonArray folhas = QJsonDocument::fromJson(node.readAllStandardOutput()).object()["sheets"].toArray();
-    ASSERT_EQ(folhas.size(), 2);
-    EXPECT_EQ(folhas.at(0)["name"].toString(), QStringLiteral("Relatório"));
+    // The whole summary: the split is the last of its four sheets (see
+    // test_summary_workbook for every block), its titles in row 4.
+    ASSERT_EQ(folhas.size(), 4);
+    EXPECT_EQ(folhas.at(3)["name"].toString(), QStringLiteral("Resumo por Prazo de Pagamento"));
     std::map<std::pair<int, int>, QJsonValue> celulas;
-    for (const QJsonValue& c : folhas.at(0)["cells"].toArray())
+    for (const QJsonValue& c : folhas.at(3)["cells"].toArray())
         celulas[{c["row"].toInt(), c["col"].toInt()}] = c["value"];
-    EXPECT_EQ(celulas[std::make_pair(0, 1)].toString(), QStringLiteral("DESCRICAO"));
+    EXPECT_EQ(celulas[std::make_pair(4, 0)].toString(), QStringLiteral("Prazo Pagamento"));
     ASSERT_EQ(resumo.size(), 5);
     for (int i = 0; i < resumo.size(); ++i) {
-        EXPECT_EQ(celulas[std::make_pair(i + 1, 1)].toString(), resumo.at(i)["DESCRICAO"].toString());
-        EXPECT_DOUBLE_EQ(celulas[std::make_pair(i + 1, 2)].toDouble(), resumo.at(i)["VALOR_ABATE"].toDouble());
+        EXPECT_EQ(celulas[std::make_pair(i + 5, 0)].toString(), resumo.at(i)["DESCRICAO"].toString());
+        EXPECT_DOUBLE_EQ(celulas[std::make_pair(i + 5, 1)].toDouble(), resumo.at(i)["VALOR_ABATE"].toDouble());
     }
 }
 

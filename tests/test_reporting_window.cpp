@@ -24,10 +24,16 @@
 #include "reporting/ReportJson.h"
 #include "reporting/U_RReportingMateriaPrima.h"
 
+#include <QCheckBox>
+
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QProcess>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QJsonDocument>
@@ -978,6 +984,75 @@ TEST_F(ReportingWindowTest, TheToolbarFollowsTheLanguageAndTheCaptionStays)
     EXPECT_EQ(j.windowTitle(), QStringLiteral("Reporting Matéria-Prima"));
     DataModule_Library->siLangDispatcher_Main->setActiveLanguage(1);
     EXPECT_EQ(j.B_Visualiza->text(), QStringLiteral("&Visualiza"));
+}
+
+// ---- Charts and the workbook ----------------------------------------------------
+
+TEST_F(ReportingWindowTest, GraficosHandsTheTwelveMonthsToTheSummary)
+{
+    Janela& j = Abrir();
+    j.cxDataInicial->SetDate(kHoje.addDays(-60));
+    EXPECT_TRUE(j.chkGraficos->isVisibleTo(&j));
+    EXPECT_FALSE(j.chkGraficos->isChecked());
+    for (const bool marcado : {false, true}) {
+        j.chkGraficos->setChecked(marcado);
+        bool mostrou = false;
+        auto preview = FecharPreview(mostrou, &Relatorio());
+        QTest::mouseClick(j.B_Visualiza, Qt::LeftButton);
+        ASSERT_TRUE(preview->abriu());
+    }
+    ASSERT_EQ(entregas.size(), 2u);
+    EXPECT_EQ(entregas[0].graficos, nullptr);
+    EXPECT_EQ(entregas[1].graficos, &j.Graficos);
+    EXPECT_TRUE(j.Graficos.aberto());
+    EXPECT_EQ(j.Graficos.Meses().last(), kHoje.toString(QStringLiteral("MM/yyyy")));
+    // The charts belong to the summary: the box goes with the brackets.
+    Analitico();
+    EXPECT_FALSE(j.chkGraficos->isVisibleTo(&j));
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+}
+
+TEST_F(ReportingWindowTest, ExportarWritesTheWholeSummaryAndAsksBeforeReplacingAFile)
+{
+    Janela& j = Abrir();
+    EXPECT_TRUE(j.B_Exportar->isVisible());
+    j.cxDataInicial->SetDate(kHoje.addDays(-60));
+    const QString arquivo = QDir(testmain::scratchDir()).filePath(QStringLiteral("resumo janela.xlsx"));
+    QFile::remove(arquivo);
+    tapp::Dialogs::instance().setNextSaveFileName(arquivo);
+    QTest::mouseClick(j.B_Exportar, Qt::LeftButton);
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+    EXPECT_EQ(respostas->textos(), QStringList{QStringLiteral("Relatório exportado com sucesso")});
+
+    QProcess leitor;
+    leitor.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(RM_SOURCE_DIR "/tests/tools/read_summary_workbook.py"), arquivo});
+    ASSERT_TRUE(leitor.waitForFinished(60000) && leitor.exitCode() == 0) << leitor.readAllStandardError().toStdString();
+    const QJsonArray folhas = QJsonDocument::fromJson(leitor.readAllStandardOutput()).object()["sheets"].toArray();
+    QStringList nomes;
+    for (const QJsonValue& f : folhas)
+        nomes << f["name"].toString();
+    EXPECT_EQ(nomes, (QStringList{"Abate", "Compras", "Valores por Prazo", "Resumo por Prazo de Pagamento"}));
+    // The split's descriptions under the titles, as the run computed them.
+    QStringList descricoes;
+    for (const QJsonValue& c : folhas.at(3)["cells"].toArray())
+        if (c["col"].toInt() == 0 && c["row"].toInt() > 4)
+            descricoes << c["value"].toString();
+    const tdb::DataSet& resumo = j.Sintetico.Q_ResumoPorPrazoPagamento;
+    QStringList esperadas;
+    for (int r = 0; r < resumo.rowCount(); ++r)
+        esperadas << resumo.value(r, resumo.fieldIndex(QStringLiteral("DESCRICAO"))).toString();
+    esperadas << QStringLiteral("Total");
+    EXPECT_EQ(descricoes, esperadas);
+
+    // Exporting onto it again asks first; No leaves it as it is.
+    const QString pergunta = QStringLiteral("O Arquivo informado já existe. \r\nDeseja sobrescrever o arquivo existente?");
+    respostas->respostas[pergunta] = tapp::mbNo;
+    const QDateTime antes = QFileInfo(arquivo).lastModified();
+    tapp::Dialogs::instance().clearHistory();
+    tapp::Dialogs::instance().setNextSaveFileName(arquivo);
+    QTest::mouseClick(j.B_Exportar, Qt::LeftButton);
+    EXPECT_EQ(respostas->textos(), QStringList{pergunta});
+    EXPECT_EQ(QFileInfo(arquivo).lastModified(), antes);
 }
 
 } // namespace
