@@ -159,9 +159,13 @@ TEST(LookupStatement, OperatorWordsAreExactAndNothingElseReachesTheStatement)
     }
 }
 
-TEST(LookupStatement, CaseConversionTouchesOnlyAsciiLetters)
+TEST(LookupStatement, CaseModesConvertAccentedLettersToo)
 {
-    EXPECT_EQ(QString("BúFALA ÇÃO 1-Z"), lookupsql::upperAscii("búfala ÇÃO 1-z"));
+    using lookupsql::CaseMode;
+    EXPECT_EQ(QString("BÚFALA ÇÃO ÉÔÜ 1-Z"), lookupsql::valueForMode("búfala çÃo éôü 1-z", CaseMode::Upper));
+    EXPECT_EQ(QString("búfala ção éôü"), lookupsql::valueForMode("BÚFALA ÇÃO ÉÔÜ", CaseMode::Lower));
+    EXPECT_EQ(QString("Búfala"), lookupsql::valueForMode("Búfala", CaseMode::AsTyped));
+    // Keyword searches in SQL text keep their positions.
     EXPECT_EQ(QString("bÚfala çÃo"), lookupsql::lowerAscii("BÚFALA çÃO"));
 }
 
@@ -218,10 +222,9 @@ TEST_F(PesquisaGlobal5Test, SearchFindingOneRowClosesAndReturnsIt)
         QString typed, bound;
         QVariant code;
     };
-    // Upper case mode leaves accented lower-case letters as typed; the column
-    // side is converted by the database.
+    // Upper case mode converts accented letters on both sides.
     const std::vector<Case> cases = {
-        {"nov", "NOV%", 50}, {"o'b", "O'B%", 60}, {"búf", "BúF%", 80}, {"100%", "100%%", 90}};
+        {"nov", "NOV%", 50}, {"o'b", "O'B%", 60}, {"búf", "BÚF%", 80}, {"100%", "100%%", 90}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
         ModalScript script(dlg, [&] {
