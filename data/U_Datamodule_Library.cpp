@@ -140,8 +140,16 @@ void TDataModule_Library::DataModuleCreate()
     // The platform builds the path with a trailing separator plus "\\name":
     // the doubled separator is harmless to the file system.
     const QString path = hostFolder() + QStringLiteral("/") + QStringLiteral("/traducaodevexpress.ini");
-    if (cxLocalizer.loadFromFile(path))
-        QtTextos->setOverride(&cxLocalizer);
+    CarregarTraducao(path);
+}
+
+bool TDataModule_Library::CarregarTraducao(const QString& path)
+{
+    QtTextos->setOverride(nullptr);
+    if (!cxLocalizer.loadFromFile(path))
+        return false;
+    QtTextos->setOverride(&cxLocalizer);
+    return true;
 }
 
 void TDataModule_Library::Database1AfterConnect(tdb::Database& sender)

@@ -62,6 +62,9 @@ public:
     tlang::QtTranslations* QtTextos = nullptr;
 
     void SetEmpresa(double codigo_empresa);
+    // Loads the control-text file at path into cxLocalizer and puts its texts
+    // in front of Qt's; false, with the localizer inactive, when there is none.
+    bool CarregarTraducao(const QString& path);
 
     // Folder of the host executable, where the localizer file is looked for.
     static QString hostFolder();

@@ -171,29 +171,28 @@ TEST(Localizer, LoadedTextsReachTheControlsInFrontOfQtsCatalogue)
     EXPECT_TRUE(contextMenuTexts().contains("&Pegar"));
 }
 
-TEST(Localizer, TheDataModuleAppliesTheFileBesideTheHost)
+TEST(Localizer, TheDataModuleAppliesItsFile)
 {
-    const QString path = TDataModule_Library::hostFolder() + "/traducaodevexpress.ini";
-    ASSERT_FALSE(QFile::exists(path)) << "a file left beside the test program";
+    TDataModule_Library modulo;
+    EXPECT_FALSE(modulo.cxLocalizer.active()) << "no file beside the test program";
+    EXPECT_TRUE(contextMenuTexts().contains("C&olar")) << "Portuguese until the host says otherwise";
+    ASSERT_TRUE(modulo.CarregarTraducao(writeFile("modulo.ini", kThreeLanguages)));
+    EXPECT_EQ(QString("English"), modulo.cxLocalizer.language());
+    EXPECT_TRUE(contextMenuTexts().contains("&Paste (file)"));
+    modulo.siLangDispatcher_Main->setActiveLanguage(2);
+    EXPECT_TRUE(contextMenuTexts().contains("&Paste (file)")) << "the file stays in front after a switch";
+    EXPECT_TRUE(contextMenuTexts().contains("Cor&tar"));
+    EXPECT_FALSE(modulo.CarregarTraducao(QDir(testmain::scratchDir()).filePath("absent.ini")));
+    EXPECT_TRUE(contextMenuTexts().contains("&Pegar")) << "a missing file leaves Qt's texts";
+}
+
+TEST(Localizer, ReleasingTheDataModuleTakesItsTextsAway)
+{
     {
-        TDataModule_Library without;
-        EXPECT_FALSE(without.cxLocalizer.active());
-        EXPECT_TRUE(contextMenuTexts().contains("C&olar")) << "Portuguese until the host says otherwise";
+        TDataModule_Library modulo;
+        ASSERT_TRUE(modulo.CarregarTraducao(writeFile("release.ini", kThreeLanguages)));
     }
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(kThreeLanguages.size(), file.write(kThreeLanguages));
-    file.close();
-    {
-        TDataModule_Library with;
-        EXPECT_EQ(QString("English"), with.cxLocalizer.language());
-        EXPECT_TRUE(contextMenuTexts().contains("&Paste (file)"));
-        with.siLangDispatcher_Main->setActiveLanguage(2);
-        EXPECT_TRUE(contextMenuTexts().contains("&Paste (file)")) << "the file stays in front after a switch";
-        EXPECT_TRUE(contextMenuTexts().contains("Cor&tar"));
-    }
-    QFile::remove(path);
-    EXPECT_TRUE(contextMenuTexts().contains("&Paste")) << "released with the data module";
+    EXPECT_TRUE(contextMenuTexts().contains("&Paste"));
 }
 
 } // namespace
