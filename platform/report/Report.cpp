@@ -1,6 +1,7 @@
 #include "platform/report/Report.h"
 
 #include "platform/app/Dialogs.h"
+#include "platform/app/FileNames.h"
 #include "platform/report/Paginator.h"
 #include "platform/report/Printing.h"
 #include "platform/report/ReportError.h"
@@ -71,7 +72,8 @@ void Report::send(DeviceType device)
 void Report::printWithDialog(const Document& document)
 {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(document.title);
+    // The print dialog proposes the document name as the file to print to.
+    printer.setDocName(tapp::validFileName(document.title));
     if (m_allowPrintToFile && !m_outputFileName.isEmpty()) {
         // The dialog proposes printing to this file; the user may still pick a printer.
         printer.setOutputFormat(QPrinter::PdfFormat);
