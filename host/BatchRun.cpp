@@ -1,6 +1,7 @@
 #include "BatchRun.h"
 
 #include "BatchPdf.h"
+#include "BatchProgress.h"
 
 #include "data/DatabaseRoutines.h"
 #include "forms/ExportacaoRelatorio.h"
@@ -12,6 +13,7 @@
 #include "platform/xlsx/Workbook.h"
 #include "reporting/DadosAnalitico.h"
 #include "reporting/DadosSintetico.h"
+#include "reporting/LeituraAcompanhada.h"
 #include "reporting/PrazoPagamento.h"
 #include "reporting/ReportJson.h"
 
@@ -20,6 +22,8 @@
 #include <QTextStream>
 
 #include <memory>
+
+#include <unistd.h>
 
 namespace {
 
@@ -118,26 +122,36 @@ void GravarPlanilha(const BatchOptions& o, tdb::DataSet& principal)
     exportacao::gravarPlanilhaTipada(xls, principal, o.arquivoXlsx);
 }
 
-void ExecutarSintetico(const BatchOptions& o, const FiltrosRelatorio& f, QTextStream& saida)
+void ExecutarSintetico(const BatchOptions& o, const FiltrosRelatorio& f, QTextStream& saida,
+                       trep::ReportProgress& progresso)
 {
     tdb::Query Q_PrazoPagamento;
     Q_PrazoPagamento.setObjectName(QStringLiteral("Q_PrazoPagamento"));
     CarregarPrazoPagamento(Q_PrazoPagamento);
     DadosSintetico dados;
-    dados.Executar(f, Q_PrazoPagamento);
+    {
+        LeituraAcompanhada leitura({&dados.Q_Relatorio, &dados.Q_Abate, &dados.Q_Compras, &dados.Q_ValorPorPrazo},
+                                   &progresso);
+        dados.Executar(f, Q_PrazoPagamento);
+    }
     QString erro;
-    if (!o.arquivoPdf.isEmpty() && !GravarPdfSintetico(dados, o.arquivoPdf, erro))
+    if (!o.arquivoPdf.isEmpty() && !GravarPdfSintetico(dados, o.arquivoPdf, erro, &progresso))
         throw tapp::Error(erro);
     GravarPlanilha(o, dados.Q_ResumoPorPrazoPagamento);
     Publicar(o, JsonSintetico(dados), saida);
 }
 
-void ExecutarAnalitico(const BatchOptions& o, const FiltrosRelatorio& f, QTextStream& saida)
+void ExecutarAnalitico(const BatchOptions& o, const FiltrosRelatorio& f, QTextStream& saida,
+                       trep::ReportProgress& progresso)
 {
     DadosAnalitico dados;
-    dados.Executar(f);
+    {
+        LeituraAcompanhada leitura({&dados.Q_Analitico}, &progresso);
+        dados.Executar(f);
+    }
     QString erro;
-    if (!o.arquivoPdf.isEmpty() && !GravarPdfAnalitico(dados, ComporCabecalhoAnalitico(TextosFiltro(f)), o.arquivoPdf, erro))
+    if (!o.arquivoPdf.isEmpty()
+        && !GravarPdfAnalitico(dados, ComporCabecalhoAnalitico(TextosFiltro(f)), o.arquivoPdf, erro, &progresso))
         throw tapp::Error(erro);
     GravarPlanilha(o, dados.Q_Analitico);
     Publicar(o, JsonAnalitico(dados), saida);
@@ -150,15 +164,17 @@ int ExecutarBatch(const BatchOptions& o, QTextStream& saida, QTextStream& erros)
     ModuloDadosBatch modulo(o.conexao);
     MensagensBatch mensagens;
     try {
+        // Its line ends before any message below.
+        ProgressoBatch progresso(STDERR_FILENO);
         modulo->SetEmpresa(o.empresaSessao);
         FiltrosRelatorio f = o.filtros;
         f.CodigoEmpresa = o.empresa ? *o.empresa : EmpresaAtual();
         f.DataInicial = o.dataInicial;
         f.DataFinal = o.dataFinal;
         if (o.modo == BatchOptions::Modo::Sintetico)
-            ExecutarSintetico(o, f, saida);
+            ExecutarSintetico(o, f, saida, progresso);
         else
-            ExecutarAnalitico(o, f, saida);
+            ExecutarAnalitico(o, f, saida, progresso);
         return SaidaOk;
     } catch (const tapp::SilentAbort&) {
         for (const QString& t : mensagens.textos())
