@@ -295,6 +295,9 @@ void Retrato(QWidget& janela, const QString& nome)
     const QString pasta = qEnvironmentVariable("RM_SCREENSHOT_DIR");
     if (pasta.isEmpty())
         return;
+    if (!QTest::qWaitForWindowExposed(&janela))
+        ADD_FAILURE() << "the window to photograph never showed";
+    QTest::qWait(50);
     // The whole screen where there is one (under Xvfb), else the window alone.
     QScreen* tela = QGuiApplication::primaryScreen();
     const QPixmap imagem = tela && QGuiApplication::platformName() == QLatin1String("xcb") ? tela->grabWindow(0)
