@@ -105,9 +105,9 @@ void TProgressoRelatorio::show()
     m_dialog->setMinimumDuration(0);
     m_dialog->setMinimumWidth(360);
     m_dialog->show();
-    // The run still works, but the dialog takes clicks.
+    // The run still works, but the dialog takes clicks. The cursor on top of
+    // the stack is this run's own: nothing in a run sets another one.
     QApplication::changeOverrideCursor(QCursor(Qt::BusyCursor));
-    QCoreApplication::processEvents();
 }
 
 void TProgressoRelatorio::finish()
