@@ -1,9 +1,11 @@
 #include "reporting/U_RReportingMateriaPrima.h"
 
 #include "data/DatabaseRoutines.h"
+#include "data/U_Datamodule_Library.h"
 #include "forms/FormStyle.h"
 #include "forms/Glyphs.h"
 #include "forms/NumEdit.h"
+#include "forms/ProgressoRelatorio.h"
 #include "forms/SpeedButton.h"
 #include "forms/ToolBarPanel.h"
 #include "forms/U_Preview.h"
@@ -11,10 +13,12 @@
 #include "platform/app/Application.h"
 #include "platform/app/Dialogs.h"
 #include "platform/app/Error.h"
+#include "platform/lang/LangDispatcher.h"
 #include "platform/report/Report.h"
 #include "reporting/JanelaCampoData.h"
 #include "reporting/JanelaGradePrazo.h"
 #include "reporting/JanelaRelatorios.h"
+#include "reporting/LeituraAcompanhada.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -544,21 +548,19 @@ void TF_RReportingMateriaPrima::btnProdClick(QObject*) { PesquisarCampoCodigo(ca
 void TF_RReportingMateriaPrima::B_VisualizaClick(QObject* sender)
 {
     ValidarDatas();
-    trep::Report* relatorio = nullptr;
-    switch (EstiloRelatorio()) {
-    case kEstiloAnalitico:
-        relatorio = &PrepararAnalitico();
-        break;
-    case kEstiloSintetico:
-        relatorio = &PrepararSintetico();
-        break;
-    default:
+    const int estilo = EstiloRelatorio();
+    if (estilo != kEstiloAnalitico && estilo != kEstiloSintetico)
         return;
-    }
+    // Cancel in the progress dialog ends the run silently wherever it stands:
+    // no preview, no printing, the window as it was.
+    TProgressoRelatorio andamento(this, IdiomaAtivo(), AtrasoProgressoMs);
+    trep::Report& relatorio = estilo == kEstiloAnalitico ? PrepararAnalitico(andamento) : PrepararSintetico(andamento);
+    Montar(relatorio, andamento);
+    andamento.finish();
     if (sender == B_Imprime)
-        Imprimir(*relatorio);
+        Imprimir(relatorio);
     else
-        Visualizar(*relatorio);
+        Visualizar(relatorio);
 }
 
 void TF_RReportingMateriaPrima::ValidarDatas()
@@ -577,32 +579,52 @@ void TF_RReportingMateriaPrima::ValidarDatas()
     tapp::Abort();
 }
 
-trep::Report& TF_RReportingMateriaPrima::PrepararAnalitico()
+trep::Report& TF_RReportingMateriaPrima::PrepararAnalitico(TProgressoRelatorio& andamento)
 {
     {
-        tapp::HourglassCursor ampulheta;
+        LeituraAcompanhada leitura({&Analitico.Q_Analitico}, &andamento);
         Analitico.Executar(Filtros());
     }
     return relatorios().RelatorioAnalitico(Analitico, ComporCabecalhoAnalitico(TextosFiltro()));
 }
 
-trep::Report& TF_RReportingMateriaPrima::PrepararSintetico()
+trep::Report& TF_RReportingMateriaPrima::PrepararSintetico(TProgressoRelatorio& andamento)
 {
     const FiltrosRelatorio filtros = Filtros();
     {
-        tapp::HourglassCursor ampulheta;
+        LeituraAcompanhada leitura({&Sintetico.Q_Relatorio, &Sintetico.Q_Abate, &Sintetico.Q_Compras}, &andamento);
         Sintetico.AbrirDados(filtros);
     }
-    // The warning comes without the hourglass over it.
+    // The warning comes without the hourglass or the progress over it.
     if (Sintetico.SemDados()) {
+        andamento.finish();
         tapp::Dialogs::instance().messageDlg(DadosSintetico::MensagemSemDados, tapp::MsgType::Warning, tapp::mbOK);
         tapp::Abort();
     }
     {
-        tapp::HourglassCursor ampulheta;
+        LeituraAcompanhada leitura({&Sintetico.Q_ValorPorPrazo}, &andamento);
         Sintetico.GerarResumoPorPrazo(filtros, Q_PrazoPagamento);
     }
     return relatorios().RelatorioSintetico(Sintetico);
+}
+
+// Lays the report out under the run's progress, so that the preview or the
+// printer gets a finished document.
+void TF_RReportingMateriaPrima::Montar(trep::Report& relatorio, TProgressoRelatorio& andamento)
+{
+    struct Acompanhar {
+        trep::Report& r;
+        ~Acompanhar() { r.setProgress(nullptr); }
+    } acompanhar{relatorio};
+    relatorio.setProgress(&andamento);
+    relatorio.prepare();
+}
+
+int TF_RReportingMateriaPrima::IdiomaAtivo() const
+{
+    if (DataModule_Library && DataModule_Library->siLangDispatcher_Main)
+        return DataModule_Library->siLangDispatcher_Main->activeLanguage();
+    return 1;
 }
 
 void TF_RReportingMateriaPrima::setRelatorios(std::unique_ptr<IRelatoriosReporting> relatorios)
@@ -621,7 +643,7 @@ void TF_RReportingMateriaPrima::Imprimir(trep::Report& relatorio)
 {
     relatorio.setAllowPrintToFile(true);
     relatorio.setDeviceType(QStringLiteral("Printer"));
-    relatorio.print();
+    relatorio.send(relatorio.deviceType());
 }
 
 void TF_RReportingMateriaPrima::Visualizar(trep::Report& relatorio)

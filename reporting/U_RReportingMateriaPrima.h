@@ -23,6 +23,7 @@ class QToolButton;
 class TCampoData;
 class TGradePrazoPagamento;
 class TNumEdit;
+class TProgressoRelatorio;
 
 // The raw-material reporting window: company, period and mode, the filters of
 // the analytical mode, the payment-term brackets of the summary mode, and the
@@ -92,6 +93,9 @@ public:
     // (before the first run); the window owns them.
     void setRelatorios(std::unique_ptr<IRelatoriosReporting> relatorios);
 
+    // How long a run goes on before its progress dialog shows.
+    int AtrasoProgressoMs = 500;
+
     // The handlers bound to the controls (public so the host's scripts and
     // the tests can run them as the controls do).
     void cxRGEstiloRelatorioClick(QObject* sender);
@@ -151,8 +155,10 @@ private:
     void DBLookupComboBox2Change();
 
     void ValidarDatas();
-    trep::Report& PrepararAnalitico();
-    trep::Report& PrepararSintetico();
+    trep::Report& PrepararAnalitico(TProgressoRelatorio& andamento);
+    trep::Report& PrepararSintetico(TProgressoRelatorio& andamento);
+    void Montar(trep::Report& relatorio, TProgressoRelatorio& andamento);
+    int IdiomaAtivo() const;
     IRelatoriosReporting& relatorios();
     void Imprimir(trep::Report& relatorio);
     void Visualizar(trep::Report& relatorio);

@@ -24,7 +24,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QProcessEnvironment>
 
 #include <map>
 #include <QSqlDatabase>
@@ -1123,15 +1122,12 @@ TEST(RmBatch, SpreadsheetHoldsTheSplitAsTheExportWritesIt)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QJsonArray resumo = LerJson(QString::fromUtf8(f.readAll()))["Q_ResumoPorPrazoPagamento"].toArray();
 
-    // Read back with a real spreadsheet reader.
-    QProcess node;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("NODE_PATH"),
-               qEnvironmentVariable("RM_NODE_MODULES", QStringLiteral(RM_SOURCE_DIR "/tests/tools/node_modules")));
-    node.setProcessEnvironment(env);
-    node.start(QStringLiteral("node"), {QStringLiteral(RM_SOURCE_DIR "/tests/tools/xlsx_dump.js"), planilha});
-    ASSERT_TRUE(node.waitForFinished(60000) && node.exitCode() == 0) << node.readAllStandardError().toStdString();
-    const QJsonArray folhas = QJsonDocument::fromJson(node.readAllStandardOutput()).object()["sheets"].toArray();
+    // Read back with a real spreadsheet reader (openpyxl).
+    QProcess leitor;
+    leitor.start(qEnvironmentVariable("RM_PYTHON", QStringLiteral("/usr/bin/python3")),
+                 {QStringLiteral(RM_SOURCE_DIR "/tests/tools/xlsx_dump.py"), planilha});
+    ASSERT_TRUE(leitor.waitForFinished(60000) && leitor.exitCode() == 0) << leitor.readAllStandardError().toStdString();
+    const QJsonArray folhas = QJsonDocument::fromJson(leitor.readAllStandardOutput()).object()["sheets"].toArray();
     ASSERT_EQ(folhas.size(), 2);
     EXPECT_EQ(folhas.at(0)["name"].toString(), QStringLiteral("Relatório"));
     std::map<std::pair<int, int>, QJsonValue> celulas;

@@ -245,9 +245,13 @@ void Query::execute(Database& db, const QString& text, bool select)
             row[i] = std::move(v);
         }
         rows.push_back(std::move(row));
+        if (m_rowProgress && rows.size() % RowProgressStep == 0)
+            m_rowProgress(RowProgressStep);
     }
     if (q.lastError().isValid())
         throw DatabaseError(errorText(q.lastError()));
+    if (m_rowProgress)
+        m_rowProgress(static_cast<int>(rows.size() % RowProgressStep));
     setFields(fields);
     setRows(std::move(rows));
     setActive();

@@ -3,6 +3,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 namespace tdb {
 
 class Database;
@@ -40,6 +42,13 @@ public:
     QVariant param(const QString& name) const;
     QHash<QString, QVariant> paramValues() const { return m_values; }
 
+    // Told how many more rows open() has read, every RowProgressStep rows and
+    // once for the rest; it may throw to stop the read, which leaves the
+    // query closed. Null for none.
+    using RowProgress = std::function<void(int rows)>;
+    static constexpr int RowProgressStep = 256;
+    void setRowProgress(RowProgress progress) { m_rowProgress = std::move(progress); }
+
     void open();        // SELECT: runs and reads every row
     void execSql();     // any other statement
     void close() override;
@@ -63,6 +72,7 @@ private:
     QStringList m_paramNames;
     QHash<QString, QVariant> m_values;  // upper-case name -> value
     int m_rowsAffected = 0;
+    RowProgress m_rowProgress;
 };
 
 } // namespace tdb

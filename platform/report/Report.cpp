@@ -12,10 +12,14 @@ namespace trep {
 
 std::shared_ptr<const Document> Report::prepare()
 {
+    m_document.reset();
+    m_documentPending = false;
     Paginator paginator(m_definition);
     if (m_printTime.isValid())
         paginator.setPrintTime(m_printTime);
+    paginator.setProgress(m_progress);
     m_document = std::make_shared<const Document>(paginator.run());
+    m_documentPending = true;
     return m_document;
 }
 
@@ -50,6 +54,7 @@ void Report::send(DeviceType device)
 {
     if (!m_document)
         prepare();
+    m_documentPending = false;
     switch (device) {
     case DeviceType::PDFFile:
         if (m_outputFileName.isEmpty())
