@@ -126,6 +126,10 @@ void TF_Erro::Translate(QObject*, const std::exception& e)
 
 void TF_Erro::mostrarErroComum(const QString& message)
 {
+    // Already showing: its texts belong to the error the user is reading.
+    // The guard shows this one plainly instead.
+    if (isVisible())
+        throw tapp::Error(message);
     sMensagemTecnica = message;
     {
         tdb::Query q(QStringLiteral("Data_Base"));
@@ -138,8 +142,6 @@ void TF_Erro::mostrarErroComum(const QString& message)
         m_textoExibido = text;
         Memo1->setPlainText(text);
     }
-    if (isVisible())
-        throw tapp::Error(message);  // cannot be shown twice; the guard shows it plainly
     tapp::Dialogs::instance().showModal(*this);
 }
 

@@ -28,6 +28,7 @@
 #include <QSignalBlocker>
 #include <QToolButton>
 
+#include <exception>
 #include <iterator>
 
 TF_RReportingMateriaPrima* F_RReportingMateriaPrima = nullptr;
@@ -385,10 +386,21 @@ void TF_RReportingMateriaPrima::FormShow(QObject* sender)
     cxDataInicial->SetDate(hoje);
     cxDataFinal->SetDate(hoje);
     SetEstiloRelatorio(kEstiloSintetico);
-    AbrirPrazoPagamento();
+    // Brackets that cannot be read now (a writer holds the table) must not
+    // leave the company and the states unloaded: the error is shown once the
+    // rest of the window is ready, and the grid stays unloaded until reloaded.
+    std::exception_ptr falhaPrazos;
+    try {
+        AbrirPrazoPagamento();
+    } catch (...) {
+        falhaPrazos = std::current_exception();
+    }
     CarregarEmpresas();
     CarregarUFs();
-    DBLookupComboEmpresa->setCurrentIndex(DBLookupComboEmpresa->findData(static_cast<double>(EmpresaAtual())));
+    m_empresaSessao = EmpresaAtual();
+    DBLookupComboEmpresa->setCurrentIndex(DBLookupComboEmpresa->findData(m_empresaSessao));
+    if (falhaPrazos)
+        std::rethrow_exception(falhaPrazos);
 }
 
 void TF_RReportingMateriaPrima::FormClose(QObject*)
@@ -461,6 +473,8 @@ void TF_RReportingMateriaPrima::cxRGEstiloRelatorioClick(QObject*)
 
 double TF_RReportingMateriaPrima::CodigoEmpresa() const
 {
+    if (DBLookupComboEmpresa->currentIndex() < 0)
+        return m_empresaSessao;
     return DBLookupComboEmpresa->currentData().toDouble();
 }
 
@@ -482,7 +496,9 @@ FiltrosRelatorio TF_RReportingMateriaPrima::Filtros() const
 TextosFiltroAnalitico TF_RReportingMateriaPrima::TextosFiltro() const
 {
     TextosFiltroAnalitico t;
-    t.Empresa = DBLookupComboEmpresa->currentText();
+    t.Empresa = DBLookupComboEmpresa->currentIndex() < 0
+        ? QStringLiteral("(%1)").arg(static_cast<qlonglong>(CodigoEmpresa()), 2, 10, QLatin1Char('0'))
+        : DBLookupComboEmpresa->currentText();
     t.DataInicial = cxDataInicial->displayText();
     t.DataFinal = cxDataFinal->displayText();
     t.Fornecedor = lbFornecedor->text();
@@ -588,6 +604,11 @@ trep::Report& TF_RReportingMateriaPrima::PrepararAnalitico()
 
 trep::Report& TF_RReportingMateriaPrima::PrepararSintetico()
 {
+    // Without its brackets the summary would split nothing by term.
+    if (!Q_PrazoPagamento.active()) {
+        RecarregarPrazoPagamento(PerguntaRecarregarPrazosRelatorio);
+        tapp::Abort();
+    }
     const FiltrosRelatorio filtros = Filtros();
     {
         tapp::HourglassCursor ampulheta;
