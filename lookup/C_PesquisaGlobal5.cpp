@@ -19,7 +19,9 @@ TF_PesquisaGlobal5* F_PesquisaGlobal5 = nullptr;
 
 namespace {
 
-const QString kRowId = QStringLiteral("ROWID");
+// Read by the constructor, which the start block runs at load: a constant
+// initialised at compile time, never by this file's static initialisation.
+constexpr QLatin1String kRowId("ROWID");
 
 } // namespace
 

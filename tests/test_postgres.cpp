@@ -602,7 +602,7 @@ TEST(PgServerOutage, TheNextQueryFailsPlainlyAndTheModuleConnectsAgainOnceTheSer
         EXPECT_TRUE(tdb::PostgresDialect().isConnectionLost(QSqlError(QString(), e.message(), QSqlError::StatementError)))
             << e.message().toStdString();
     }
-    EXPECT_EQ(db->state(), tdb::Database::State::NotConnected) << "the dead own connection is dropped";
+    EXPECT_EQ(db->state(), tdb::Database::State::OwnConnection) << "kept, to be made again with its session state";
     EXPECT_THROW(EmpresaAtual(), tdb::DatabaseError) << "no server to reconnect to";
     db->close();
     EXPECT_THROW(EmpresaAtual(), tdb::DatabaseError) << "no server to connect to";
