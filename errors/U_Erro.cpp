@@ -20,7 +20,14 @@
 TF_Erro* F_Erro = nullptr;
 
 namespace {
-TF_Erro::ReviewHook g_reviewHook;
+// The start block installs the hook when the library loads, which may come
+// before this file's static initialisation: a function-local static is never
+// reset by it.
+TF_Erro::ReviewHook& reviewHook()
+{
+    static TF_Erro::ReviewHook hook;
+    return hook;
+}
 
 const QString kCrLf = QStringLiteral("\r\n");
 
@@ -33,7 +40,7 @@ void runBlock(const QStringList& statements)
 
 void TF_Erro::setReviewHook(ReviewHook hook)
 {
-    g_reviewHook = std::move(hook);
+    reviewHook() = std::move(hook);
 }
 
 TF_Erro::TF_Erro(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog)
@@ -152,8 +159,8 @@ void TF_Erro::tratarContabilizacaoOnline()
     runBlock(dialect.procedure(QStringLiteral("TALVO_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia")));
     std::exception_ptr failure;
     try {
-        if (g_reviewHook)
-            g_reviewHook();
+        if (reviewHook())
+            reviewHook()();
     } catch (...) {
         failure = std::current_exception();
     }
