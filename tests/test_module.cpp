@@ -331,6 +331,32 @@ TEST_F(ModuleTest, UntranslatedMessageGivesAnEmptyMemoAndTwoEmptyLines)
               QStringLiteral("****** Mensagem Exibida ******\r\n\r\n\r\n****** Mensagem Técnica ******\r\nzzz ctb_online zzz\r\n"));
 }
 
+TEST_F(ModuleTest, ASecondErrorWhileTheWindowShowsKeepsTheFirstOnesTextsAndIsShownPlainly)
+{
+    rmmodule::DBSync(host->handle());
+    exec(QStringLiteral("insert into talvo.erro_regra(ordem, padrao, mensagem) values (-1, '%primeira%', 'Mensagem da primeira')"));
+    tapp::ScriptedDialogs scripted([](const tapp::DialogRequest&) { return tapp::mbOK; });
+    tapp::Dialogs::instance().clearHistory();
+    QString memo;
+    QString tecnica;
+    QTimer::singleShot(0, [&] {
+        tapp::Application::instance().handleException(nullptr, std::make_exception_ptr(tapp::Error(QStringLiteral("segunda falha"))));
+        memo = F_Erro->Memo1->toPlainText();
+        tecnica = F_Erro->sMensagemTecnica;
+        F_Erro->SpeedButton1Click();
+    });
+    tapp::Application::instance().handleException(nullptr, std::make_exception_ptr(tapp::Error(QStringLiteral("primeira falha"))));
+
+    EXPECT_EQ(memo, QStringLiteral("Mensagem da primeira"));
+    EXPECT_EQ(tecnica, QStringLiteral("primeira falha"));
+    const std::vector<tapp::DialogRequest>& pedidos = tapp::Dialogs::instance().history();
+    ASSERT_EQ(pedidos.size(), 2u);
+    EXPECT_EQ(pedidos[0].kind, tapp::DialogRequest::Modal);
+    EXPECT_EQ(pedidos[1].kind, tapp::DialogRequest::Message);
+    EXPECT_EQ(pedidos[1].text, QStringLiteral("segunda falha"));
+    EXPECT_EQ(pedidos[1].type, tapp::MsgType::Error);
+}
+
 TEST_F(ModuleTest, HandlerFailureStillShowsTheRawTextPlainly)
 {
     rmmodule::DBSync(host->handle());
