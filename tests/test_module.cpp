@@ -331,30 +331,35 @@ TEST_F(ModuleTest, UntranslatedMessageGivesAnEmptyMemoAndTwoEmptyLines)
               QStringLiteral("****** Mensagem Exibida ******\r\n\r\n\r\n****** Mensagem Técnica ******\r\nzzz ctb_online zzz\r\n"));
 }
 
-TEST_F(ModuleTest, ASecondErrorWhileTheWindowShowsKeepsTheFirstOnesTextsAndIsShownPlainly)
+// The window cannot show a second error on top of itself; the one it shows
+// keeps its texts, and the second goes back to the caller (the application's
+// guard then shows it plainly).
+TEST_F(ModuleTest, ASecondErrorWhileTheWindowShowsKeepsTheFirstOnesTexts)
 {
     rmmodule::DBSync(host->handle());
     exec(QStringLiteral("insert into talvo.erro_regra(ordem, padrao, mensagem) values (-1, '%primeira%', 'Mensagem da primeira')"));
-    tapp::ScriptedDialogs scripted([](const tapp::DialogRequest&) { return tapp::mbOK; });
-    tapp::Dialogs::instance().clearHistory();
     QString memo;
     QString tecnica;
+    QString devolvida;
     QTimer::singleShot(0, [&] {
-        tapp::Application::instance().handleException(nullptr, std::make_exception_ptr(tapp::Error(QStringLiteral("segunda falha"))));
+        try {
+            F_Erro->Translate(nullptr, tapp::Error(QStringLiteral("segunda falha")));
+        } catch (const tapp::Error& e) {
+            devolvida = e.message();
+        }
         memo = F_Erro->Memo1->toPlainText();
         tecnica = F_Erro->sMensagemTecnica;
         F_Erro->SpeedButton1Click();
     });
-    tapp::Application::instance().handleException(nullptr, std::make_exception_ptr(tapp::Error(QStringLiteral("primeira falha"))));
+    F_Erro->Translate(nullptr, tapp::Error(QStringLiteral("primeira falha")));
 
+    EXPECT_EQ(devolvida, QStringLiteral("segunda falha"));
     EXPECT_EQ(memo, QStringLiteral("Mensagem da primeira"));
     EXPECT_EQ(tecnica, QStringLiteral("primeira falha"));
-    const std::vector<tapp::DialogRequest>& pedidos = tapp::Dialogs::instance().history();
-    ASSERT_EQ(pedidos.size(), 2u);
-    EXPECT_EQ(pedidos[0].kind, tapp::DialogRequest::Modal);
-    EXPECT_EQ(pedidos[1].kind, tapp::DialogRequest::Message);
-    EXPECT_EQ(pedidos[1].text, QStringLiteral("segunda falha"));
-    EXPECT_EQ(pedidos[1].type, tapp::MsgType::Error);
+    F_Erro->Copiarinformaestcnicas1Click();
+    EXPECT_EQ(QApplication::clipboard()->text(),
+              QStringLiteral("****** Mensagem Exibida ******\r\nMensagem da primeira\r\n\r\n****** Mensagem Técnica ******\r\n"
+                             "primeira falha\r\n"));
 }
 
 TEST_F(ModuleTest, HandlerFailureStillShowsTheRawTextPlainly)
