@@ -15,6 +15,7 @@
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Query.h"
 #include "platform/lang/LangDispatcher.h"
+#include "support/SqliteTrail.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -383,7 +384,13 @@ TEST_F(ModuleTest, OnlineAccountingFailureRecordsAndClearsWithoutAWindowWhenNoth
 {
     rmmodule::DBSync(host->handle());
     tapp::ScriptedDialogs scripted([](const tapp::DialogRequest&) { return tapp::mbOK; });
+    testsupport::SqliteTrail trilha(host->connection());
     tapp::Application::instance().handleException(nullptr, std::make_exception_ptr(tapp::Error(QStringLiteral("ORA-20001: CTB_ONLINE falhou"))));
     EXPECT_TRUE(tapp::Dialogs::instance().history().empty());
+    // No row changed; the trail shows the record and the clean-up ran, in order.
+    EXPECT_EQ(trilha.changesTo(QStringLiteral("INCONSISTENCIA_")),
+              (QStringList{QStringLiteral("INSERT INTO TALVO_FIS.INCONSISTENCIA_CONTABILIZACAO SELECT * FROM TALVO_FIS.INCONSISTENCIA_PENDENTE"),
+                           QStringLiteral("DELETE FROM TALVO_FIS.INCONSISTENCIA_PENDENTE"),
+                           QStringLiteral("DELETE FROM TALVO_FIS.INCONSISTENCIA_CONTABILIZACAO")}));
     EXPECT_EQ(count(QStringLiteral("select count(*) from talvo_fis.inconsistencia_contabilizacao")), 0);
 }
