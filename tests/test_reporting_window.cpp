@@ -472,6 +472,7 @@ TEST_F(ReportingWindowTest, ASessionCompanyMissingFromTheListIsRunForThatCompany
     bool mostrou = false;
     auto preview = FecharPreview(mostrou, &Relatorio());
     QTest::mouseClick(j.B_Visualiza, Qt::LeftButton);
+    QCoreApplication::processEvents();  // the closer's check runs while it lives
     EXPECT_FALSE(preview->abriu());
     EXPECT_EQ(respostas->textos(), QStringList{DadosSintetico::MensagemSemDados});
     EXPECT_TRUE(entregas.empty());
