@@ -32,6 +32,7 @@
 #include <QSignalBlocker>
 #include <QToolButton>
 
+#include <exception>
 #include <iterator>
 
 TF_RReportingMateriaPrima* F_RReportingMateriaPrima = nullptr;
@@ -389,10 +390,21 @@ void TF_RReportingMateriaPrima::FormShow(QObject* sender)
     cxDataInicial->SetDate(hoje);
     cxDataFinal->SetDate(hoje);
     SetEstiloRelatorio(kEstiloSintetico);
-    AbrirPrazoPagamento();
+    // Brackets that cannot be read now (a writer holds the table) must not
+    // leave the company and the states unloaded: the error is shown once the
+    // rest of the window is ready, and the grid stays unloaded until reloaded.
+    std::exception_ptr falhaPrazos;
+    try {
+        AbrirPrazoPagamento();
+    } catch (...) {
+        falhaPrazos = std::current_exception();
+    }
     CarregarEmpresas();
     CarregarUFs();
-    DBLookupComboEmpresa->setCurrentIndex(DBLookupComboEmpresa->findData(static_cast<double>(EmpresaAtual())));
+    m_empresaSessao = EmpresaAtual();
+    DBLookupComboEmpresa->setCurrentIndex(DBLookupComboEmpresa->findData(m_empresaSessao));
+    if (falhaPrazos)
+        std::rethrow_exception(falhaPrazos);
 }
 
 void TF_RReportingMateriaPrima::FormClose(QObject*)
@@ -465,6 +477,8 @@ void TF_RReportingMateriaPrima::cxRGEstiloRelatorioClick(QObject*)
 
 double TF_RReportingMateriaPrima::CodigoEmpresa() const
 {
+    if (DBLookupComboEmpresa->currentIndex() < 0)
+        return m_empresaSessao;
     return DBLookupComboEmpresa->currentData().toDouble();
 }
 
@@ -486,7 +500,9 @@ FiltrosRelatorio TF_RReportingMateriaPrima::Filtros() const
 TextosFiltroAnalitico TF_RReportingMateriaPrima::TextosFiltro() const
 {
     TextosFiltroAnalitico t;
-    t.Empresa = DBLookupComboEmpresa->currentText();
+    t.Empresa = DBLookupComboEmpresa->currentIndex() < 0
+        ? QStringLiteral("(%1)").arg(static_cast<qlonglong>(CodigoEmpresa()), 2, 10, QLatin1Char('0'))
+        : DBLookupComboEmpresa->currentText();
     t.DataInicial = cxDataInicial->displayText();
     t.DataFinal = cxDataFinal->displayText();
     t.Fornecedor = lbFornecedor->text();
@@ -590,6 +606,11 @@ trep::Report& TF_RReportingMateriaPrima::PrepararAnalitico(TProgressoRelatorio& 
 
 trep::Report& TF_RReportingMateriaPrima::PrepararSintetico(TProgressoRelatorio& andamento)
 {
+    // Without its brackets the summary would split nothing by term.
+    if (!Q_PrazoPagamento.active()) {
+        RecarregarPrazoPagamento(PerguntaRecarregarPrazosRelatorio);
+        tapp::Abort();
+    }
     const FiltrosRelatorio filtros = Filtros();
     {
         LeituraAcompanhada leitura({&Sintetico.Q_Relatorio, &Sintetico.Q_Abate, &Sintetico.Q_Compras}, &andamento);

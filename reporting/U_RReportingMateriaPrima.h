@@ -42,6 +42,10 @@ public:
     static const QString MensagemFaixaCadastrada;
     static const QString MensagemDescricaoLonga;
     static const QString PerguntaAtualizarPrazos;
+    // Asked instead of saving, or of running the summary, when the brackets
+    // are not loaded.
+    static const QString PerguntaRecarregarPrazos;
+    static const QString PerguntaRecarregarPrazosRelatorio;
     static constexpr int TamanhoDescricaoPrazo = 30;
 
     // Selection controls, in tab order.
@@ -82,7 +86,9 @@ public:
     // 0 "Analítico", 1 "Sintético".
     int EstiloRelatorio() const;
     void SetEstiloRelatorio(int estilo);
-    // Key of the company list: 0 for "< Todas >".
+    // Key of the company list: 0 for "< Todas >". While no entry is chosen
+    // (the session's company is not in the list) the session's company code,
+    // never 0: nobody asked for every company.
     double CodigoEmpresa() const;
     // What the next run hands to its queries, read from the controls now.
     FiltrosRelatorio Filtros() const;
@@ -165,6 +171,7 @@ private:
 
     // Payment-term brackets.
     void AbrirPrazoPagamento();
+    void RecarregarPrazoPagamento(const QString& pergunta);
     void CarregarListaValores(tdb::DataSet& prazos);
     void LiberarListaValores();
     bool FaixaSobreposta(tdb::DataSet& prazos);
@@ -174,6 +181,7 @@ private:
     void Q_PrazoPagamentoAfterDelete(tdb::DataSet& prazos);
 
     std::array<CampoCodigo, 4> m_campos;
+    double m_empresaSessao = -1;  // -1 until read: matches no company
     QButtonGroup* m_estilos = nullptr;
     ListaValores m_listaValores;
     std::unique_ptr<IRelatoriosReporting> m_relatorios;

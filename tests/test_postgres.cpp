@@ -545,11 +545,32 @@ TEST_F(PgModule, TheErrorWindowTranslatesTheServersOwnText)
 TEST_F(PgModule, OnlineAccountingFailureRecordsAndClearsWithoutAWindowWhenNothingIsPending)
 {
     rmmodule::DBSync(host->handle());
+    // Nothing pending, so no row changes: statement triggers, which fire
+    // without rows too, note each step the branch asks of the server.
+    for (const char* ddl : {
+             "CREATE TABLE talvo_fis.passos_teste (n serial, passo text)",
+             "CREATE FUNCTION talvo_fis.anotar_passo() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+             "INSERT INTO talvo_fis.passos_teste (passo) VALUES (TG_OP || ' ' || TG_TABLE_NAME); RETURN NULL; END $$",
+             "CREATE TRIGGER anotar_registro AFTER INSERT OR DELETE ON talvo_fis.inconsistencia_contabilizacao "
+             "FOR EACH STATEMENT EXECUTE FUNCTION talvo_fis.anotar_passo()",
+             "CREATE TRIGGER anotar_pendente AFTER DELETE ON talvo_fis.inconsistencia_pendente "
+             "FOR EACH STATEMENT EXECUTE FUNCTION talvo_fis.anotar_passo()"}) {
+        QSqlQuery q(host->connection());
+        ASSERT_TRUE(q.exec(QString::fromUtf8(ddl))) << q.lastError().text().toStdString();
+    }
     tapp::ScriptedDialogs scripted([](const tapp::DialogRequest&) { return tapp::mbOK; });
     tapp::Application::instance().handleException(nullptr,
                                                   std::make_exception_ptr(tapp::Error(QStringLiteral("ORA-20001: CTB_ONLINE falhou"))));
     EXPECT_TRUE(tapp::Dialogs::instance().history().empty());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM talvo_fis.INCONSISTENCIA_CONTABILIZACAO")), 0);
+    QStringList passos;
+    QSqlQuery q(host->connection());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT passo FROM talvo_fis.passos_teste ORDER BY n")));
+    while (q.next())
+        passos << q.value(0).toString();
+    EXPECT_EQ(passos, (QStringList{QStringLiteral("INSERT inconsistencia_contabilizacao"),
+                                   QStringLiteral("DELETE inconsistencia_pendente"),
+                                   QStringLiteral("DELETE inconsistencia_contabilizacao")}));
 }
 
 // ---------------------------------------------------------------------------
@@ -602,7 +623,7 @@ TEST(PgServerOutage, TheNextQueryFailsPlainlyAndTheModuleConnectsAgainOnceTheSer
         EXPECT_TRUE(tdb::PostgresDialect().isConnectionLost(QSqlError(QString(), e.message(), QSqlError::StatementError)))
             << e.message().toStdString();
     }
-    EXPECT_EQ(db->state(), tdb::Database::State::NotConnected) << "the dead own connection is dropped";
+    EXPECT_EQ(db->state(), tdb::Database::State::OwnConnection) << "kept, to be made again with its session state";
     EXPECT_THROW(EmpresaAtual(), tdb::DatabaseError) << "no server to reconnect to";
     db->close();
     EXPECT_THROW(EmpresaAtual(), tdb::DatabaseError) << "no server to connect to";

@@ -460,6 +460,24 @@ TEST_F(ReportingWindowTest, ATableWithRowsIsNotSeeded)
     EXPECT_EQ(TabelaPrazos().size(), 2u);
 }
 
+// A session company missing from the list leaves the combo without a choice;
+// the run must not take that for "< Todas >".
+TEST_F(ReportingWindowTest, ASessionCompanyMissingFromTheListIsRunForThatCompanyNeverForAll)
+{
+    DataModule_Library->SetEmpresa(99);
+    Janela& j = Abrir();
+    EXPECT_EQ(j.DBLookupComboEmpresa->currentIndex(), -1);
+    EXPECT_EQ(j.Filtros().CodigoEmpresa, 99.0);
+    j.cxDataInicial->SetDate(kHoje.addDays(-60));
+    bool mostrou = false;
+    auto preview = FecharPreview(mostrou, &Relatorio());
+    QTest::mouseClick(j.B_Visualiza, Qt::LeftButton);
+    QCoreApplication::processEvents();  // the closer's check runs while it lives
+    EXPECT_FALSE(preview->abriu());
+    EXPECT_EQ(respostas->textos(), QStringList{DadosSintetico::MensagemSemDados});
+    EXPECT_TRUE(entregas.empty());
+}
+
 TEST_F(ReportingWindowTest, TabOrderFollowsTheSelectionControls)
 {
     Janela& j = Abrir();

@@ -159,6 +159,21 @@ bool PostgresDialect::isConnectionLost(const QSqlError& error) const
         || isConnectionText(error.databaseText()) || isConnectionText(error.driverText());
 }
 
+QString PostgresDialect::sessionKey(const QString& sql) const
+{
+    static const QList<QPair<QString, QString>> keys = {
+        {QStringLiteral("select talvo.pkg_talvo_set_empresa("), QStringLiteral("empresa")},
+        {QStringLiteral("select talvo.set_nls_parameters("), QStringLiteral("nls")},
+        {QStringLiteral("select set_config('role',"), QStringLiteral("role")},
+    };
+    const QString s = sql.simplified().toLower();
+    for (const auto& [start, key] : keys) {
+        if (s.startsWith(start))
+            return key;
+    }
+    return QString();
+}
+
 std::unique_ptr<Dialect> createPostgresDialect()
 {
     return std::make_unique<PostgresDialect>();

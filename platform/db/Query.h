@@ -8,6 +8,7 @@
 namespace tdb {
 
 class Database;
+class Dialect;
 
 // A statement on a named database ("Data_Base" unless told otherwise), its
 // named parameters and, once opened, its rows held in memory (a DataSet, so the
@@ -66,6 +67,9 @@ private:
     void reparse();
     void run(const QString& text, bool select);
     void execute(Database& db, const QString& text, bool select);
+    // A statement that set the server session's state is kept on the
+    // connection's handle, to be replayed when the connection is made again.
+    void rememberSessionState(Database& db, const Dialect& dialect, const QString& sql) const;
 
     QString m_databaseName;
     QStringList m_sql;

@@ -392,6 +392,20 @@ bool SqliteDialect::isConnectionLost(const QSqlError&) const
     return false;
 }
 
+QString SqliteDialect::sessionKey(const QString& sql) const
+{
+    static const QList<QPair<QString, QString>> keys = {
+        {QStringLiteral("update temp.talvo_sessao set empresa "), QStringLiteral("empresa")},
+        {QStringLiteral("update temp.talvo_sessao set nls "), QStringLiteral("nls")},
+    };
+    const QString s = sql.simplified().toLower();
+    for (const auto& [start, key] : keys) {
+        if (s.startsWith(start))
+            return key;
+    }
+    return QString();
+}
+
 std::unique_ptr<Dialect> createPostgresDialect();
 
 std::unique_ptr<Dialect> Dialect::create(const QString& backend)
