@@ -28,7 +28,10 @@ QString FiltroEmpresa(const QString& coluna)
 
 // One row per priced weighing line of a slaughter lot of a settlement that is
 // not cancelled, with its share of the settlement's total value. The share is
-// a window sum over the lines of the settlement that pass `filtroPeriodo`.
+// a window sum over the lines of the settlement that pass `filtroPeriodo`,
+// taken in a level of its own (W): a query with a window function is never
+// merged into the one above it, so the routines behind VALOR_ACERTO and
+// VALOR_BRUTO run once per line instead of once per use.
 // The quartered (cold) weight goes with the carcass line of its own class
 // only: the lot's whole weight on every line would count it once per line
 // and per class, and the cold-shrink percentage would turn meaningless.
@@ -40,10 +43,11 @@ QString FiltroEmpresa(const QString& coluna)
 QStringList SqlLinhasAbate(const tdb::Dialect& d, const QString& filtroPeriodo)
 {
     return {
-        "SELECT L.*,",
-        "       CASE WHEN SUM(L.VALOR_BRUTO) OVER (PARTITION BY L.ID_ACERTO) * L.VALOR_ACERTO = 0 THEN 0",
-        "            ELSE L.VALOR_BRUTO * L.VALOR_ACERTO / SUM(L.VALOR_BRUTO) OVER (PARTITION BY L.ID_ACERTO)",
+        "SELECT W.*,",
+        "       CASE WHEN W.SOMA_BRUTO * W.VALOR_ACERTO = 0 THEN 0",
+        "            ELSE W.VALOR_BRUTO * W.VALOR_ACERTO / W.SOMA_BRUTO",
         "       END VALOR_TOTAL",
+        "  FROM (SELECT L.*, SUM(L.VALOR_BRUTO) OVER (PARTITION BY L.ID_ACERTO) SOMA_BRUTO",
         "  FROM (SELECT OC.CODIGO_EMPRESA,",
         "               EMP.RAZAO_SOCIAL,",
         "               LA.DATA,",
@@ -62,12 +66,14 @@ QStringList SqlLinhasAbate(const tdb::Dialect& d, const QString& filtroPeriodo)
         "               DECODE(LO.TIPO_PESO, 'V', 0, LO.QUANTIDADE) CABECAS_MORTO,",
         "               DECODE(LO.TIPO_PESO, 'V', 0, LO.PESO) PESO_MORTO,",
         "               DECODE(LO.TIPO_PESO, 'M', LO.PESO, 0) PESO_BRUTO,",
-        "               DECODE(LO.TIPO_PESO, 'M',",
+        // CASE, not DECODE: a function's arguments are all evaluated, and the
+        // sub-select would run for the live-weight lines too.
+        "               CASE WHEN LO.TIPO_PESO = 'M' THEN",
         "                      NVL((SELECT SUM(Q.PESO)",
         "                             FROM TALVO_PEC.REGISTRO_ABATE RA, TALVO_PCP.QUARTEIO Q",
         "                            WHERE RA.ID_LOTE_ABATE = LA.ID_LOTE_ABATE",
         "                              AND RA.ID_CLASSIFICACAO_PESAGEM = LO.ID_CLASSIFICACAO_PESAGEM",
-        "                              AND RA.ID_REGISTRO_ABATE = Q.ID_REGISTRO_ABATE), 0), 0) PESO_QUARTEIO,",
+        "                              AND RA.ID_REGISTRO_ABATE = Q.ID_REGISTRO_ABATE), 0) ELSE 0 END PESO_QUARTEIO,",
         "               ROUND(NVL((SELECT AVG(NVL(" + d.dayDiff("TP.DATA_VENCIMENTO_ORIGINAL", "TP.DATA_EMISSAO")
             + ", FP.DIAS)) PRAZO_MEDIO",
         "                            FROM TALVO_PEC.ACERTO A",
@@ -105,8 +111,8 @@ QStringList SqlLinhasAbate(const tdb::Dialect& d, const QString& filtroPeriodo)
         "           AND " + FiltroEmpresa("oc.CODIGO_EMPRESA"),
         "           AND " + filtroPeriodo,
         "           AND A.CANCELADO = 0",
-        "           AND LO.QUANTIDADE > 0) L",
-        " ORDER BY L.ID_ACERTO",
+        "           AND LO.QUANTIDADE > 0) L) W",
+        " ORDER BY W.ID_ACERTO",
     };
 }
 
