@@ -6,11 +6,14 @@
 // years that end today, one line per report and period:
 //   summary     1 year      0.180     0.250   1.39   ...
 // SQLite and PostgreSQL are measured in turn (SQLite, PostgreSQL, SQLite, ...)
-// so that a busy machine slows both alike; the seconds are the best of three
-// runs (one run when the first took longer than kRunLong). Then the same for
-// a larger plant over one year, with its growth against the bench plant's
-// year, and the analytical report from query to PDF and the preview's first
-// page on each backend.
+// so that a busy machine slows both alike. Each run opens its connection and
+// runs the report once untimed (the module keeps its connection, so only its
+// first report pays for cold caches) before the timed run; the seconds are
+// the best of three timed runs (one when the first took longer than
+// kCorridaLonga), and "cold" is the ratio of the untimed first runs. Then
+// the same for a larger plant over one year, with its growth against the
+// bench plant's year, and the analytical report from query to PDF and the
+// preview's first page on each backend.
 //
 //   bench_reporting [--db FILE] [--scaled-db FILE] [--company N]
 //     --db         the bench plant on SQLite (created here, 5 years and 2
@@ -103,12 +106,18 @@ using Corrida = std::function<int(Sessao&)>;
 
 struct Medida {
     double melhor = -1;  // seconds; negative until a run was made
+    double fria = -1;    // the best first run on a new connection
     int corridas = 0;
     int linhas = 0;
 };
 
+double Decorridos(const QElapsedTimer& t)
+{
+    return t.nsecsElapsed() / 1e9;
+}
+
 // Runs `corrida` on every backend in turn, up to kRepeticoes rounds. The
-// connection is opened before the clock starts.
+// connection is opened and warmed before the clock starts.
 std::vector<Medida> MedirEmTurnos(const std::vector<Backend>& backends, const Corrida& corrida)
 {
     std::vector<Medida> medidas(backends.size());
@@ -120,8 +129,12 @@ std::vector<Medida> MedirEmTurnos(const std::vector<Backend>& backends, const Co
             Sessao sessao(backends[b].conexao);
             QElapsedTimer t;
             t.start();
+            corrida(sessao);
+            const double fria = Decorridos(t);
+            m.fria = m.fria < 0 ? fria : std::min(m.fria, fria);
+            t.restart();
             m.linhas = corrida(sessao);
-            const double s = t.nsecsElapsed() / 1e9;
+            const double s = Decorridos(t);
             m.melhor = m.melhor < 0 ? s : std::min(m.melhor, s);
             ++m.corridas;
         }
@@ -194,7 +207,7 @@ void Cabecalho(const std::vector<Backend>& backends)
         out() << QStringLiteral(" %1").arg(QStringLiteral("pg/sqlite"), 9);
     for (const Backend& b : backends)
         out() << QStringLiteral(" %1").arg(QStringLiteral("rows_") + b.nome, 13);
-    out() << QStringLiteral(" runs") << Qt::endl;
+    out() << QStringLiteral(" runs") << (backends.size() == 2 ? QStringLiteral("  cold pg/sqlite") : QString()) << Qt::endl;
 }
 
 // One table line; returns the measures for a later comparison.
@@ -212,6 +225,8 @@ std::vector<Medida> Linha(const std::vector<Backend>& backends, const Relatorio&
     for (const Medida& x : m)
         corridas << QString::number(x.corridas);
     out() << QLatin1Char(' ') << corridas.join(QLatin1Char('/'));
+    if (m.size() == 2)
+        out() << QStringLiteral("  %1").arg(QString::number(m[1].fria / std::max(m[0].fria, 1e-6), 'f', 2));
     if (m.size() == 2 && m[0].linhas != m[1].linhas)
         out() << QStringLiteral("  ROWS DIFFER");
     out() << Qt::endl;

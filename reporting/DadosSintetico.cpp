@@ -29,9 +29,10 @@ QString FiltroEmpresa(const QString& coluna)
 // One row per priced weighing line of a slaughter lot of a settlement that is
 // not cancelled, with its share of the settlement's total value. The share is
 // a window sum over the lines of the settlement that pass `filtroPeriodo`,
-// taken in a level of its own (W): a query with a window function is never
-// merged into the one above it, so the routines behind VALOR_ACERTO and
-// VALOR_BRUTO run once per line instead of once per use.
+// taken in a level of its own (W) over the lines (L) in settlement order.
+// Neither a sorted query nor one with a window function is merged into the
+// query above it, so the routines behind VALOR_ACERTO and VALOR_BRUTO run
+// once per line, not once per use of the column.
 // The quartered (cold) weight goes with the carcass line of its own class
 // only: the lot's whole weight on every line would count it once per line
 // and per class, and the cold-shrink percentage would turn meaningless.
@@ -111,7 +112,8 @@ QStringList SqlLinhasAbate(const tdb::Dialect& d, const QString& filtroPeriodo)
         "           AND " + FiltroEmpresa("oc.CODIGO_EMPRESA"),
         "           AND " + filtroPeriodo,
         "           AND A.CANCELADO = 0",
-        "           AND LO.QUANTIDADE > 0) L) W",
+        "           AND LO.QUANTIDADE > 0",
+        "         ORDER BY A.ID_ACERTO) L) W",
         " ORDER BY W.ID_ACERTO",
     };
 }
