@@ -16,17 +16,16 @@
 #include "platform/db/PostgresDialect.h"
 #include "platform/db/Query.h"
 #include "platform/lang/LangDispatcher.h"
+#include "support/BackendJson.h"
 #include "support/PgCluster.h"
 
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTimer>
@@ -357,6 +356,26 @@ TEST_F(PgDemoQuery, PurchaseUnitAndSettlementTotalComeFromTheirRegisters)
         EXPECT_EQ(settlements.fieldByName(QStringLiteral("VALOR_ACERTO")).AsFloat(),
                   settlements.fieldByName(QStringLiteral("VALOR_TOTAL")).AsFloat())
             << settlements.fieldByName(QStringLiteral("ID_ACERTO")).AsInteger();
+    }
+}
+
+// A bulk load leaves the planner's statistics behind: without them it guesses
+// every table's size and the report queries scan whole tables per line.
+TEST_F(PgDemoQuery, TheDemoPlantIsAnalyzed)
+{
+    const char* const tables[] = {"talvo_pec.lote_abate_preco", "talvo_pec.lote_abate", "talvo_pec.acerto",
+                                  "talvo_pec.acerto_forma_pagamento", "talvo_pec.ordem_compra_gado",
+                                  "talvo_mat.nota_entrada_item", "talvo_pcp.recepcao_materia_prima"};
+    for (const char* table : tables) {
+        const QString name = QString::fromLatin1(table);
+        const QVariantMap which{{QStringLiteral("s"), name.section(QLatin1Char('.'), 0, 0)},
+                                {QStringLiteral("t"), name.section(QLatin1Char('.'), 1, 1)}};
+        EXPECT_GT(scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stats WHERE schemaname = :s AND tablename = :t"), which).toInt(), 0)
+            << table << " has no column statistics";
+        const double rows = scalar(QStringLiteral("SELECT reltuples FROM pg_class WHERE oid = CAST(:r AS regclass)"),
+                                   {{QStringLiteral("r"), name}}).toDouble();
+        const double counted = scalar(QStringLiteral("SELECT COUNT(*) FROM ") + name).toDouble();
+        EXPECT_EQ(rows, counted) << table;
     }
 }
 
@@ -845,56 +864,7 @@ INSTANTIATE_TEST_SUITE_P(Backends, ConcurrentBracketSaves,
 
 // ---------------------------------------------------------------------------
 // The same demo plant on both backends gives the same report data, value for
-// value, through the batch command (the code the window runs).
-
-namespace {
-
-QJsonObject batchJson(const QStringList& connection, const QString& mode, const QString& file)
-{
-    QProcess batch;
-    batch.start(QStringLiteral(RM_BINARY_DIR "/host/rmbatch"),
-                connection + QStringList{QStringLiteral("--last-month"), QStringLiteral("--company"), QStringLiteral("0"),
-                                         QStringLiteral("--mode"), mode, QStringLiteral("--json"), file});
-    if (!batch.waitForFinished(300000) || batch.exitCode() != 0) {
-        ADD_FAILURE() << "rmbatch " << mode.toStdString() << ": " << batch.readAllStandardError().toStdString();
-        return {};
-    }
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QJsonDocument::fromJson(f.readAll()).object();
-}
-
-// Compares two report JSON objects row by row; numbers to the tenth of a
-// cent (the databases compute in binary and in decimal), everything else
-// exactly. The database user is the connection's own and may differ.
-void expectSameData(const QJsonObject& sqlite, const QJsonObject& postgres)
-{
-    ASSERT_EQ(sqlite.keys(), postgres.keys());
-    for (const QString& dataset : sqlite.keys()) {
-        const QJsonArray a = sqlite[dataset].toArray();
-        const QJsonArray b = postgres[dataset].toArray();
-        ASSERT_EQ(a.size(), b.size()) << dataset.toStdString();
-        for (int row = 0; row < a.size(); ++row) {
-            const QJsonObject ra = a[row].toObject();
-            const QJsonObject rb = b[row].toObject();
-            ASSERT_EQ(ra.keys(), rb.keys()) << dataset.toStdString();
-            for (const QString& column : ra.keys()) {
-                if (column == QLatin1String("P_USUARIO"))
-                    continue;
-                const QJsonValue va = ra[column];
-                const QJsonValue vb = rb[column];
-                const std::string where = dataset.toStdString() + "[" + std::to_string(row) + "]." + column.toStdString();
-                if (va.isDouble() && vb.isDouble())
-                    EXPECT_NEAR(va.toDouble(), vb.toDouble(), 0.001) << where;
-                else
-                    EXPECT_EQ(va, vb) << where;
-            }
-        }
-    }
-}
-
-} // namespace
+// value and to the cent, through the batch command (the code the window runs).
 
 TEST(PgSameData, SummaryAndAnalyticalMatchTheEmbeddedDatabase)
 {
@@ -909,12 +879,14 @@ TEST(PgSameData, SummaryAndAnalyticalMatchTheEmbeddedDatabase)
 
     const QStringList sqlite{QStringLiteral("--db"), file};
     const QStringList postgres{QStringLiteral("--server"), plant.url(PgCluster::clerk())};
-    for (const QString mode : {QStringLiteral("summary"), QStringLiteral("analytical")}) {
-        const QJsonObject a = batchJson(sqlite, mode, dir.filePath(mode + QStringLiteral("-sqlite.json")));
-        const QJsonObject b = batchJson(postgres, mode, dir.filePath(mode + QStringLiteral("-postgres.json")));
+    const QStringList options{QStringLiteral("--last-month"), QStringLiteral("--company"), QStringLiteral("0")};
+    const QString rmbatch = QStringLiteral(RM_BINARY_DIR "/host/rmbatch");
+    for (const QString& mode : {QStringLiteral("summary"), QStringLiteral("analytical")}) {
+        const QJsonObject a = testsupport::batchJson(rmbatch, sqlite, mode, options, dir.filePath(mode + QStringLiteral("-sqlite.json")));
+        const QJsonObject b = testsupport::batchJson(rmbatch, postgres, mode, options, dir.filePath(mode + QStringLiteral("-postgres.json")));
         ASSERT_FALSE(a.isEmpty());
         const QJsonArray main = a[mode == QLatin1String("summary") ? QStringLiteral("Q_Abate") : QStringLiteral("Q_Analitico")].toArray();
         EXPECT_GT(main.size(), 0) << "the demo has data in the last month";
-        expectSameData(a, b);
+        testsupport::expectSameData(a, b);
     }
 }

@@ -138,6 +138,14 @@ TEST(GerarResumoPorPrazo, ExactHalfPercentRoundsToEven)
     const std::vector<ValorPorPrazo> prazos = {SoAbate(10, 27), SoAbate(3, 25), SoAbate(0, 148)};
     const auto linhas = GerarResumoPorPrazo(prazos, Padrao(), Totais(prazos));
     EXPECT_EQ(PercentuaisAbate(linhas), (std::vector<double>{74, 12, 14, 0, 0}));
+
+    // Amounts in cents of a total of 10.00: 0.35 is exactly 3.5 % (-> 4) and
+    // 1.05 exactly 10.5 % (-> 10), though 0.35 / 10 * 100 is 3.4999999999999996
+    // and 1.05 / 10 * 100 is 10.500000000000002 in binary.
+    const std::vector<ValorPorPrazo> centavos = {SoAbate(10, 1.05), SoAbate(3, 0.35), SoAbate(0, 8.6)};
+    TotaisPorPrazo dez;
+    dez.Abate = dez.Resumo = 10;
+    EXPECT_EQ(PercentuaisAbate(GerarResumoPorPrazo(centavos, Padrao(), dez)), (std::vector<double>{86, 4, 10, 0, 0}));
 }
 
 TEST(GerarResumoPorPrazo, FirstBracketWithoutValuePrintsZeroAndTheColumnNeedNotAddUp)

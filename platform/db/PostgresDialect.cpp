@@ -103,11 +103,16 @@ QStringList PostgresDialect::lockTableExclusive(const QString& table) const
     return {QStringLiteral("SELECT talvo.lock_table_exclusive(%1)").arg(literal(table.trimmed().toLower()))};
 }
 
+// No JIT compilation: the report statements' estimated costs pass the
+// server's threshold (their sub-selects run once per line), and compiling
+// their expressions took longer than running them (0.2 s a statement).
 void PostgresDialect::prepareConnection(QSqlDatabase& db, const ConnectionSettings&)
 {
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("SET search_path TO \"$user\", public, oracle, pg_catalog")))
-        throw DatabaseError(q.lastError().databaseText());
+    for (const QString& sql : {QStringLiteral("SET search_path TO \"$user\", public, oracle, pg_catalog"), QStringLiteral("SET jit = off")}) {
+        if (!q.exec(sql))
+            throw DatabaseError(q.lastError().databaseText());
+    }
 }
 
 QString PostgresDialect::rewrite(const QString& sql) const
