@@ -467,6 +467,24 @@ TEST_F(ReportingWindowTest, ATableWithRowsIsNotSeeded)
     EXPECT_EQ(TabelaPrazos().size(), 2u);
 }
 
+// A session company missing from the list leaves the combo without a choice;
+// the run must not take that for "< Todas >".
+TEST_F(ReportingWindowTest, ASessionCompanyMissingFromTheListIsRunForThatCompanyNeverForAll)
+{
+    DataModule_Library->SetEmpresa(99);
+    Janela& j = Abrir();
+    EXPECT_EQ(j.DBLookupComboEmpresa->currentIndex(), -1);
+    EXPECT_EQ(j.Filtros().CodigoEmpresa, 99.0);
+    j.cxDataInicial->SetDate(kHoje.addDays(-60));
+    bool mostrou = false;
+    auto preview = FecharPreview(mostrou, &Relatorio());
+    QTest::mouseClick(j.B_Visualiza, Qt::LeftButton);
+    QCoreApplication::processEvents();  // the closer's check runs while it lives
+    EXPECT_FALSE(preview->abriu());
+    EXPECT_EQ(respostas->textos(), QStringList{DadosSintetico::MensagemSemDados});
+    EXPECT_TRUE(entregas.empty());
+}
+
 TEST_F(ReportingWindowTest, TabOrderFollowsTheSelectionControls)
 {
     Janela& j = Abrir();
@@ -1025,7 +1043,7 @@ TEST_F(ReportingWindowTest, ExportarWritesTheWholeSummaryAndAsksBeforeReplacingA
     EXPECT_EQ(respostas->textos(), QStringList{QStringLiteral("Relatório exportado com sucesso")});
 
     QProcess leitor;
-    leitor.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(RM_SOURCE_DIR "/tests/tools/read_summary_workbook.py"), arquivo});
+    leitor.start(qEnvironmentVariable("RM_PYTHON", QStringLiteral("/usr/bin/python3")), {QStringLiteral(RM_SOURCE_DIR "/tests/tools/read_summary_workbook.py"), arquivo});
     ASSERT_TRUE(leitor.waitForFinished(60000) && leitor.exitCode() == 0) << leitor.readAllStandardError().toStdString();
     const QJsonArray folhas = QJsonDocument::fromJson(leitor.readAllStandardOutput()).object()["sheets"].toArray();
     QStringList nomes;
@@ -1056,3 +1074,19 @@ TEST_F(ReportingWindowTest, ExportarWritesTheWholeSummaryAndAsksBeforeReplacingA
 }
 
 } // namespace
+
+TEST_F(ReportingWindowTest, EveryCodeFieldTakesATenDigitCodeAndShowsItWhole)
+{
+    Janela& j = Abrir();
+    Analitico();
+    for (const CampoCodigoCaso& c : kCampos) {
+        TNumEdit* edit = j.*c.edit;
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("1234567890"));
+        j.cxDataInicial->setFocus();
+        EXPECT_EQ(edit->Value(), 1234567890.0) << c.nome;
+        const QString mostrado = QStringLiteral("1.234.567.890");
+        EXPECT_LT(edit->fontMetrics().horizontalAdvance(mostrado), edit->width()) << c.nome;
+    }
+}

@@ -75,7 +75,7 @@ QString Caminho(const QString& nome) { return QDir(testmain::scratchDir()).fileP
 QJsonArray LerPlanilha(const QString& arquivo)
 {
     QProcess leitor;
-    leitor.start(QStringLiteral("/usr/bin/python3"),
+    leitor.start(qEnvironmentVariable("RM_PYTHON", QStringLiteral("/usr/bin/python3")),
                  {QStringLiteral(RM_SOURCE_DIR "/tests/tools/read_summary_workbook.py"), arquivo});
     if (!leitor.waitForFinished(60000) || leitor.exitCode() != 0) {
         ADD_FAILURE() << "read_summary_workbook.py failed on " << arquivo.toStdString() << ": "
