@@ -12,10 +12,12 @@
 #include "platform/app/Dialogs.h"
 #include "platform/app/Error.h"
 #include "platform/report/Report.h"
+#include "platform/report/Viewer.h"
 #include "reporting/JanelaCampoData.h"
 #include "reporting/JanelaGradePrazo.h"
 #include "reporting/JanelaRelatorios.h"
 
+#include <QAction>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -173,6 +175,7 @@ TF_RReportingMateriaPrima::TF_RReportingMateriaPrima(QWidget* owner) : TF_Print_
     ligarControles();
     definirOrdemTab();
     traduzirTitulo();
+    criarDetalhamento();
     SetEstiloRelatorio(kEstiloSintetico);
 }
 
@@ -629,5 +632,42 @@ void TF_RReportingMateriaPrima::Visualizar(trep::Report& relatorio)
     relatorio.setDeviceType(QStringLiteral("Screen"));
     // Released on every way out, an error inside the preview included.
     const std::unique_ptr<TF_Preview> preview = std::make_unique<TF_Preview>(this);
+    LigarDetalhamento(*preview);
     preview->Execute(&relatorio);
+}
+
+// ---- Drill-down from the summary ------------------------------------------------
+
+void TF_RReportingMateriaPrima::criarDetalhamento()
+{
+    acAbrirAnalitico = new QAction(this);
+    acAbrirAnalitico->setObjectName(QStringLiteral("acAbrirAnalitico"));
+    const QStringList textos = TextosAbrirAnalitico();
+    siLang_F_Print_Form5.add(QStringLiteral("acAbrirAnalitico"), QStringLiteral("caption"), textos);
+    // The table was applied before this entry existed.
+    const int idioma = siLang_F_Print_Form5.language();
+    acAbrirAnalitico->setText(textos.value(idioma - 1, textos.first()));
+}
+
+void TF_RReportingMateriaPrima::LigarDetalhamento(TF_Preview& preview)
+{
+    preview.ppViewer1->setLinkToolTip(acAbrirAnalitico->text());
+    // The run's selections, as they were when its report was prepared.
+    const FiltrosRelatorio filtros = Filtros();
+    const TextosFiltroAnalitico textos = TextosFiltro();
+    connect(preview.ppViewer1, &trep::Viewer::linkActivated, this, [this, filtros, textos](const QVariant& alvo) {
+        if (!alvo.canConvert<VinculoAnalitico>())
+            return;
+        tapp::guarded(this, [&] { DetalharResumo(alvo.value<VinculoAnalitico>(), filtros, textos); });
+    });
+}
+
+void TF_RReportingMateriaPrima::DetalharResumo(const VinculoAnalitico& vinculo, const FiltrosRelatorio& resumo,
+                                               const TextosFiltroAnalitico& textos)
+{
+    {
+        tapp::HourglassCursor ampulheta;
+        Analitico.Executar(FiltrosDetalhe(resumo, vinculo));
+    }
+    Visualizar(relatorios().RelatorioAnalitico(Analitico, CabecalhoDetalhe(textos, vinculo)));
 }
