@@ -677,7 +677,9 @@ TEST_F(DetalheJanela, AClickOnALineOpensTheAnalyticalPreviewOfItsLines)
             QTest::mouseMove(viewer.viewport(), centro);
             EXPECT_EQ(viewer.viewport()->cursor().shape(), Qt::PointingHandCursor);
             vinculos.push_back(viewer.linkTarget(link).value<VinculoAnalitico>());
-            abertos.push_back(Detalhar(preview, [&] { QTest::mouseClick(viewer.viewport(), Qt::LeftButton, {}, centro); }));
+            abertos.push_back(Detalhar(
+                preview, [&] { QTest::mouseClick(viewer.viewport(), Qt::LeftButton, {}, centro); },
+                tipo == Tipo::Prazo ? QStringLiteral("drill_analytical_bracket") : QString()));
             // Back in the summary, where it was.
             EXPECT_EQ(QApplication::activeModalWidget(), &preview);
             EXPECT_EQ(viewer.currentLink(), link);
