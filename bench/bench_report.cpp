@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
@@ -163,6 +164,7 @@ void benchRows(int rows, const QString& dir)
     const double seconds = timer.elapsed() / 1000.0;
     const double cpu = cpuSeconds() - cpuStart;
     const double peak = peakMb();
+    const qint64 pdfBytes = QFileInfo(pdf).size();
 
     const Timing floor = floorSeconds(*doc, QDir(dir).filePath(QStringLiteral("floor_%1.pdf").arg(rows)));
 
@@ -174,8 +176,9 @@ void benchRows(int rows, const QString& dir)
     const double viewerSeconds = timer.elapsed() / 1000.0;
 
     std::printf("report_pdf rows=%d seconds=%.2f cpu_seconds=%.2f layout_seconds=%.2f pages=%d peak_mb=%.0f "
-                "floor_seconds=%.2f floor_cpu_seconds=%.2f ratio=%.2f cpu_ratio=%.2f viewer_first_page_seconds=%.3f\n",
-                rows, seconds, cpu, layoutSeconds, doc->pageCount(), peak, floor.wall, floor.cpu, seconds / floor.wall,
+                "pdf_bytes=%lld floor_seconds=%.2f floor_cpu_seconds=%.2f ratio=%.2f cpu_ratio=%.2f viewer_first_page_seconds=%.3f\n",
+                rows, seconds, cpu, layoutSeconds, doc->pageCount(), peak, static_cast<long long>(pdfBytes), floor.wall,
+                floor.cpu, seconds / floor.wall,
                 cpu / floor.cpu, viewerSeconds);
     std::fflush(stdout);
     (void)firstPage;

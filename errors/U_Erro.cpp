@@ -20,7 +20,14 @@
 TF_Erro* F_Erro = nullptr;
 
 namespace {
-TF_Erro::ReviewHook g_reviewHook;
+// The start block installs the hook when the library loads, which may come
+// before this file's static initialisation: a function-local static is never
+// reset by it.
+TF_Erro::ReviewHook& reviewHook()
+{
+    static TF_Erro::ReviewHook hook;
+    return hook;
+}
 
 const QString kCrLf = QStringLiteral("\r\n");
 
@@ -33,7 +40,7 @@ void runBlock(const QStringList& statements)
 
 void TF_Erro::setReviewHook(ReviewHook hook)
 {
-    g_reviewHook = std::move(hook);
+    reviewHook() = std::move(hook);
 }
 
 TF_Erro::TF_Erro(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog)
@@ -126,6 +133,10 @@ void TF_Erro::Translate(QObject*, const std::exception& e)
 
 void TF_Erro::mostrarErroComum(const QString& message)
 {
+    // Already showing: its texts belong to the error the user is reading.
+    // The guard shows this one plainly instead.
+    if (isVisible())
+        throw tapp::Error(message);
     sMensagemTecnica = message;
     {
         tdb::Query q(QStringLiteral("Data_Base"));
@@ -138,8 +149,6 @@ void TF_Erro::mostrarErroComum(const QString& message)
         m_textoExibido = text;
         Memo1->setPlainText(text);
     }
-    if (isVisible())
-        throw tapp::Error(message);  // cannot be shown twice; the guard shows it plainly
     tapp::Dialogs::instance().showModal(*this);
 }
 
@@ -150,8 +159,8 @@ void TF_Erro::tratarContabilizacaoOnline()
     runBlock(dialect.procedure(QStringLiteral("TALVO_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia")));
     std::exception_ptr failure;
     try {
-        if (g_reviewHook)
-            g_reviewHook();
+        if (reviewHook())
+            reviewHook()();
     } catch (...) {
         failure = std::current_exception();
     }

@@ -118,7 +118,11 @@ void TNumEdit::SetValue(double value) { rewriteFromValue(value); }
 
 QString TNumEdit::PaintedText() const
 {
-    return numedit::ValueToDisplayText(Value(), m_decimals, m_showSeparator);
+    const QString formatted = numedit::ValueToDisplayText(Value(), m_decimals, m_showSeparator);
+    if (!m_showSeparator || fontMetrics().horizontalAdvance(formatted) < textRect().width())
+        return formatted;
+    // Too wide with its separators (a value set by the program): without them.
+    return numedit::ValueToDisplayText(Value(), m_decimals, false);
 }
 
 void TNumEdit::rewriteFromValue(double value)
@@ -285,8 +289,26 @@ QRect TNumEdit::textRect() const
 
 bool TNumEdit::fitsVisibleWidth(const QString& text) const
 {
-    // One pixel stays free for the caret.
-    return fontMetrics().horizontalAdvance(text) < textRect().width();
+    // One pixel stays free for the caret. The value must also fit as it is
+    // painted without the focus, thousands separators included, or the field
+    // would take a value it cannot show whole.
+    const int room = textRect().width();
+    const QString painted = numedit::ValueToDisplayText(numedit::TextToValue(text), m_decimals, m_showSeparator);
+    return fontMetrics().horizontalAdvance(text) < room && fontMetrics().horizontalAdvance(painted) < room;
+}
+
+QFont TNumEdit::paintedFont(const QString& text) const
+{
+    // Only a value set by the program can be this wide; a smaller type shows
+    // it whole rather than a clipped number that reads as another one.
+    QFont f = font();
+    const int room = textRect().width();
+    if (QFontMetrics(f).horizontalAdvance(text) < room)
+        return f;
+    // Shrunk type keeps a little air before the frame.
+    while (QFontMetrics(f).horizontalAdvance(text) >= room - 2 && f.pointSizeF() > 4)
+        f.setPointSizeF(f.pointSizeF() - 0.5);
+    return f;
 }
 
 void TNumEdit::paintEvent(QPaintEvent* event)
@@ -302,9 +324,10 @@ void TNumEdit::paintEvent(QPaintEvent* event)
 
     const QRect rect = textRect();
     painter.setClipRect(rect);
-    painter.setFont(font());
+    const QString shown = PaintedText();
+    painter.setFont(paintedFont(shown));
     // Read-only fields paint like any enabled one; only disabled ones go grey.
     painter.setPen(isEnabled() ? palette().color(QPalette::Text)
                                : palette().color(QPalette::Disabled, QPalette::Text));
-    painter.drawText(rect, static_cast<int>(m_alignment | Qt::AlignVCenter), PaintedText());
+    painter.drawText(rect, static_cast<int>(m_alignment | Qt::AlignVCenter), shown);
 }

@@ -44,7 +44,8 @@ public:
     double Value() const;
     void SetValue(double value);
 
-    // What the control paints while it has no focus.
+    // What the control paints while it has no focus: the formatted value, or
+    // the value without thousands separators when they would not fit.
     QString PaintedText() const;
 
 signals:
@@ -74,6 +75,8 @@ private:
     // is the key press behind it, if any, for the edit commands QLineEdit performs.
     void filterAndType(QChar key, QKeyEvent* event);
     bool fitsVisibleWidth(const QString& text) const;
+    // The font that paints text whole in the text rectangle.
+    QFont paintedFont(const QString& text) const;
     QRect textRect() const;
     void rewriteFromValue(double value);
     void reportOutOfRange();

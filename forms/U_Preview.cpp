@@ -400,7 +400,10 @@ void TF_Preview::NumEdit1Enter()
         if (!report)
             return;
         tapp::HourglassCursor hourglass;
-        report->prepare();
+        // A caller that has just laid the report out (under its progress
+        // dialog) is not made to wait for a second layout.
+        if (!report->documentPending())
+            report->prepare();
         report->send(trep::Report::DeviceType::Screen);
         Executed = true;
     });

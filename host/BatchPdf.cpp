@@ -6,9 +6,10 @@
 
 namespace {
 
-bool GravarPdf(trep::Report& report, const QString& arquivo, QString& erro)
+bool GravarPdf(trep::Report& report, const QString& arquivo, QString& erro, trep::ReportProgress* progresso)
 {
     try {
+        report.setProgress(progresso);
         report.setDeviceType(trep::Report::DeviceType::PDFFile);
         report.setOutputFileName(arquivo);
         report.print();
@@ -21,15 +22,15 @@ bool GravarPdf(trep::Report& report, const QString& arquivo, QString& erro)
 
 } // namespace
 
-bool GravarPdfSintetico(DadosSintetico& dados, const QString& arquivo, QString& erro)
+bool GravarPdfSintetico(DadosSintetico& dados, const QString& arquivo, QString& erro, trep::ReportProgress* progresso)
 {
     RB_Relatorio relatorio(dados);
-    return GravarPdf(relatorio.report(), arquivo, erro);
+    return GravarPdf(relatorio.report(), arquivo, erro, progresso);
 }
 
 bool GravarPdfAnalitico(DadosAnalitico& dados, const CabecalhoAnalitico& cabecalho, const QString& arquivo,
-                        QString& erro)
+                        QString& erro, trep::ReportProgress* progresso)
 {
     RB_Analitico relatorio(dados, cabecalho);
-    return GravarPdf(relatorio.report(), arquivo, erro);
+    return GravarPdf(relatorio.report(), arquivo, erro, progresso);
 }

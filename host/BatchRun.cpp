@@ -1,6 +1,7 @@
 #include "BatchRun.h"
 
 #include "BatchPdf.h"
+#include "BatchProgress.h"
 
 #include "data/DatabaseRoutines.h"
 #include "forms/ExportacaoRelatorio.h"
@@ -13,6 +14,7 @@
 #include "platform/xlsx/Workbook.h"
 #include "reporting/DadosAnalitico.h"
 #include "reporting/DadosSintetico.h"
+#include "reporting/LeituraAcompanhada.h"
 #include "reporting/PrazoPagamento.h"
 #include "reporting/ReportJson.h"
 
@@ -20,6 +22,8 @@
 #include <QTextStream>
 
 #include <memory>
+
+#include <unistd.h>
 
 namespace {
 
@@ -112,24 +116,31 @@ void GravarPlanilha(const BatchOptions& o, tdb::DataSet& principal)
     exportacao::gravarPlanilhaTipada(xls, principal, o.arquivoXlsx);
 }
 
-void ExecutarSintetico(const BatchOptions& o, const FiltrosRelatorio& f)
+void ExecutarSintetico(const BatchOptions& o, const FiltrosRelatorio& f, trep::ReportProgress& progresso)
 {
     tdb::Query Q_PrazoPagamento;
     Q_PrazoPagamento.setObjectName(QStringLiteral("Q_PrazoPagamento"));
     CarregarPrazoPagamento(Q_PrazoPagamento);
     DadosSintetico dados;
-    dados.Executar(f, Q_PrazoPagamento);
+    {
+        LeituraAcompanhada leitura({&dados.Q_Relatorio, &dados.Q_Abate, &dados.Q_Compras, &dados.Q_ValorPorPrazo},
+                                   &progresso);
+        dados.Executar(f, Q_PrazoPagamento);
+    }
     QString erro;
-    if (!o.arquivoPdf.isEmpty() && !GravarPdfSintetico(dados, o.arquivoPdf, erro))
+    if (!o.arquivoPdf.isEmpty() && !GravarPdfSintetico(dados, o.arquivoPdf, erro, &progresso))
         throw tapp::Error(erro);
     GravarPlanilha(o, dados.Q_ResumoPorPrazoPagamento);
     Publicar(o, JsonSintetico(dados));
 }
 
-void ExecutarAnalitico(const BatchOptions& o, const FiltrosRelatorio& f)
+void ExecutarAnalitico(const BatchOptions& o, const FiltrosRelatorio& f, trep::ReportProgress& progresso)
 {
     DadosAnalitico dados;
-    dados.Executar(f);
+    {
+        LeituraAcompanhada leitura({&dados.Q_Analitico}, &progresso);
+        dados.Executar(f);
+    }
     // The summary says so through the module's own warning; the analytical
     // report has no lines to print either, and the exit code tells a scheduler.
     if (dados.Q_Analitico.isEmpty()) {
@@ -137,7 +148,8 @@ void ExecutarAnalitico(const BatchOptions& o, const FiltrosRelatorio& f)
         tapp::Abort();
     }
     QString erro;
-    if (!o.arquivoPdf.isEmpty() && !GravarPdfAnalitico(dados, ComporCabecalhoAnalitico(TextosFiltro(f)), o.arquivoPdf, erro))
+    if (!o.arquivoPdf.isEmpty()
+        && !GravarPdfAnalitico(dados, ComporCabecalhoAnalitico(TextosFiltro(f)), o.arquivoPdf, erro, &progresso))
         throw tapp::Error(erro);
     GravarPlanilha(o, dados.Q_Analitico);
     Publicar(o, JsonAnalitico(dados));
@@ -150,15 +162,17 @@ int ExecutarBatch(const BatchOptions& o, QTextStream& erros)
     ModuloDadosBatch modulo(o.conexao);
     MensagensBatch mensagens;
     try {
+        // Its line ends before any message below.
+        ProgressoBatch progresso(STDERR_FILENO);
         modulo->SetEmpresa(o.empresaSessao);
         FiltrosRelatorio f = o.filtros;
         f.CodigoEmpresa = o.empresa ? *o.empresa : EmpresaAtual();
         f.DataInicial = o.dataInicial;
         f.DataFinal = o.dataFinal;
         if (o.modo == BatchOptions::Modo::Sintetico)
-            ExecutarSintetico(o, f);
+            ExecutarSintetico(o, f, progresso);
         else
-            ExecutarAnalitico(o, f);
+            ExecutarAnalitico(o, f, progresso);
         return SaidaOk;
     } catch (const tapp::SilentAbort&) {
         for (const QString& t : mensagens.textos())

@@ -190,29 +190,35 @@ struct Lists {
     std::unique_ptr<TDeDadosParaJSONList> convenio;
 };
 
-Lists g_lists;
+// A function-local static: the start block builds the lists when the library
+// loads, possibly before this file's own static initialisation has run.
+Lists& g_lists()
+{
+    static Lists lists;
+    return lists;
+}
 
 } // namespace
 
 void UDeDadosParaJSON_Initialization()
 {
-    if (g_lists.boleto)
+    if (g_lists().boleto)
         return;
-    g_lists.boleto = buildList(kBoleto);
-    g_lists.impressao = buildList(kImpressao);
-    g_lists.cedente = buildList(kCedente);
-    g_lists.conta = buildList(kConta);
-    g_lists.convenio = buildList(kConvenio);
+    g_lists().boleto = buildList(kBoleto);
+    g_lists().impressao = buildList(kImpressao);
+    g_lists().cedente = buildList(kCedente);
+    g_lists().conta = buildList(kConta);
+    g_lists().convenio = buildList(kConvenio);
 }
 
 void UDeDadosParaJSON_Finalization()
 {
-    for (auto* list : {&g_lists.boleto, &g_lists.impressao, &g_lists.cedente, &g_lists.conta, &g_lists.convenio})
+    for (auto* list : {&g_lists().boleto, &g_lists().impressao, &g_lists().cedente, &g_lists().conta, &g_lists().convenio})
         list->reset();
 }
 
-TDeDadosParaJSONList* ListaBoleto() { return g_lists.boleto.get(); }
-TDeDadosParaJSONList* ListaImpressao() { return g_lists.impressao.get(); }
-TDeDadosParaJSONList* ListaCedente() { return g_lists.cedente.get(); }
-TDeDadosParaJSONList* ListaConta() { return g_lists.conta.get(); }
-TDeDadosParaJSONList* ListaConvenio() { return g_lists.convenio.get(); }
+TDeDadosParaJSONList* ListaBoleto() { return g_lists().boleto.get(); }
+TDeDadosParaJSONList* ListaImpressao() { return g_lists().impressao.get(); }
+TDeDadosParaJSONList* ListaCedente() { return g_lists().cedente.get(); }
+TDeDadosParaJSONList* ListaConta() { return g_lists().conta.get(); }
+TDeDadosParaJSONList* ListaConvenio() { return g_lists().convenio.get(); }

@@ -9,14 +9,12 @@
 #include "platform/app/Dialogs.h"
 #include "platform/db/Query.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QRadioButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 TF_PesquisaGlobal* F_PesquisaGlobal = nullptr;
 
@@ -24,43 +22,26 @@ namespace {
 const QString kWordSearch = QStringLiteral("WordSearch");
 }
 
-TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent) : QDialog(parent)
+TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent)
+    : LookupDialog(QStringLiteral("F_PesquisaGlobal"), QSize(426, 336), 62, parent)
 {
-    setObjectName(QStringLiteral("F_PesquisaGlobal"));
-    setWindowTitle(QStringLiteral("Pesquisa "));
-    resize(426, 336);
-
-    Query = new tdb::Query(QStringLiteral("Data_Base"), this);
-    Query->setObjectName(QStringLiteral("Query"));
-
-    Panel_ToolBar = new LookupToolBar(QStringLiteral("Panel_ToolBar"), 37, this);
-    B_OK = Panel_ToolBar->addButton(QStringLiteral("B_OK"), QStringLiteral("&OK"));
-    B_Cancela = Panel_ToolBar->addButton(QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"));
     buildSearchPanel();
-    DBGrid1 = new LookupGrid(Query, this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    const SearchCommands commands = buildMenus({QStringLiteral("Pesquisar1"), QStringLiteral("&Pesquisar")},
+                                               {QStringLiteral("Localizar1"), QStringLiteral("&Localizar")});
+    Pesquisar1 = commands.grid;
+    connect(Pesquisar1, &QAction::triggered, this, &TF_PesquisaGlobal::B_PesquisaClick);
+    connect(commands.panel, &QAction::triggered, this, &TF_PesquisaGlobal::Panel1Enter);
+    // The form has no menu of its own: the grid's keys act only in the grid.
+    Keys->assign(DBGrid1, PopupMenu1);
+    Keys->assign(Panel1, PopupMenu2);
+    Keys->watch();
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(Panel_ToolBar);
-    layout->addWidget(Panel1);
-    layout->addWidget(DBGrid1, 1);
-    buildMenus();
-
-    connect(B_OK, &QToolButton::clicked, this, &TF_PesquisaGlobal::B_OKClick);
-    connect(B_Cancela, &QToolButton::clicked, this, &TF_PesquisaGlobal::B_CancelaClick);
     connect(B_Pesquisa, &QToolButton::clicked, this, &TF_PesquisaGlobal::B_PesquisaClick);
     connect(DBGrid1, &LookupGrid::titleClicked, this, &TF_PesquisaGlobal::DBGrid1TitleClick);
-    connect(DBGrid1, &LookupGrid::rowDoubleClicked, this, &TF_PesquisaGlobal::B_OKClick);
 }
 
 void TF_PesquisaGlobal::buildSearchPanel()
 {
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFixedHeight(62);
-
     Label1 = new QLabel(QStringLiteral("Modo de Pesquisa:"), Panel1);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(8, 8, 110, 17);
@@ -79,40 +60,12 @@ void TF_PesquisaGlobal::buildSearchPanel()
     RadioButton3->setGeometry(304, 7, 110, 19);
     RadioButton3->setToolTip(QStringLiteral("Considera o final do campo para executar a pesquisa"));
 
-    Word_Search = new QLineEdit(Panel1);
-    Word_Search->setObjectName(QStringLiteral("Word_Search"));
     Word_Search->setGeometry(8, 33, 311, 23);
+    setTabOrder(RadioButton3, Word_Search);
 
     B_Pesquisa = createSpeedButton(Panel1, QStringLiteral("B_Pesquisa"), QStringLiteral("&Pesquisar"));
     B_Pesquisa->setIcon(searchGlyph());
     B_Pesquisa->setGeometry(322, 32, 100, 25);
-}
-
-void TF_PesquisaGlobal::buildMenus()
-{
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    Pesquisar1 = PopupMenuKeys::addItem(PopupMenu1, QStringLiteral("Pesquisar1"), QStringLiteral("&Pesquisar"),
-                                        QKeySequence(Qt::Key_F3));
-    PopupMenu1->addSeparator();
-    QAction* ok = PopupMenuKeys::addItem(PopupMenu1, QStringLiteral("OK1"), QStringLiteral("OK"), QKeySequence(Qt::Key_Return));
-    QAction* cancel = PopupMenuKeys::addItem(PopupMenu1, QStringLiteral("Cancela1"), QStringLiteral("Cancela"),
-                                             QKeySequence(Qt::Key_Escape));
-    PopupMenu2 = new QMenu(this);
-    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    QAction* search = PopupMenuKeys::addItem(PopupMenu2, QStringLiteral("Localizar1"), QStringLiteral("&Localizar"),
-                                             QKeySequence(Qt::Key_Return));
-
-    connect(Pesquisar1, &QAction::triggered, this, &TF_PesquisaGlobal::B_PesquisaClick);
-    connect(ok, &QAction::triggered, this, &TF_PesquisaGlobal::B_OKClick);
-    connect(cancel, &QAction::triggered, this, &TF_PesquisaGlobal::B_CancelaClick);
-    connect(search, &QAction::triggered, this, &TF_PesquisaGlobal::Panel1Enter);
-
-    // The form has no menu of its own: the grid's keys act only in the grid.
-    Keys = new PopupMenuKeys(this);
-    Keys->assign(DBGrid1, PopupMenu1);
-    Keys->assign(Panel1, PopupMenu2);
-    Keys->watch();
 }
 
 QVariant TF_PesquisaGlobal::Open()
@@ -138,8 +91,7 @@ void TF_PesquisaGlobal::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    if (QScreen* s = screen())
-        move(s->availableGeometry().center() - rect().center());
+    centreOnScreen();
     tapp::guarded(this, [this] { prepareShow(); });
 }
 
@@ -160,7 +112,7 @@ void TF_PesquisaGlobal::prepareShow()
 
 QString TF_PesquisaGlobal::pattern(const QString& text) const
 {
-    const QString value = lookupsql::upperAscii(text).trimmed();
+    const QString value = text.toUpper().trimmed();
     if (RadioButton2->isChecked())
         return value + QLatin1Char('%');
     if (RadioButton3->isChecked())
@@ -174,16 +126,6 @@ void TF_PesquisaGlobal::Pesquisar()
     Query->setParam(kWordSearch, pattern(Word_Search->text()));
     Query->close();
     Query->open();
-}
-
-void TF_PesquisaGlobal::B_OKClick()
-{
-    accept();
-}
-
-void TF_PesquisaGlobal::B_CancelaClick()
-{
-    reject();
 }
 
 void TF_PesquisaGlobal::B_PesquisaClick()

@@ -1,28 +1,18 @@
 #pragma once
-#include <QDialog>
+#include "lookup/LookupDialog.h"
+
 #include <QVariant>
 #include <QVector>
 
-class LookupGrid;
-class LookupToolBar;
-class PopupMenuKeys;
-class QAction;
-class QFrame;
 class QLabel;
-class QLineEdit;
-class QMenu;
 class QRadioButton;
-class QToolButton;
-namespace tdb {
-class Query;
-}
 
 // The lookup dialog over a statement the caller prepares in Query. With
 // WordSearch the statement's string parameter WordSearch receives an upper-case
 // LIKE pattern built from the search field and the search mode. On acceptance
 // Open returns one column and the whole row stays readable through GetResults.
 // A title click re-sorts the grid, toggling ascending and descending.
-class TF_PesquisaGlobal : public QDialog {
+class TF_PesquisaGlobal : public LookupDialog {
     Q_OBJECT
 public:
     explicit TF_PesquisaGlobal(QWidget* parent = nullptr);
@@ -38,26 +28,14 @@ public:
     int ResultField = 1;
     bool WordSearch = false;
 
-    tdb::Query* Query = nullptr;
-    LookupToolBar* Panel_ToolBar = nullptr;
-    QToolButton* B_OK = nullptr;
-    QToolButton* B_Cancela = nullptr;
-    QFrame* Panel1 = nullptr;
     QLabel* Label1 = nullptr;
     QRadioButton* RadioButton1 = nullptr;
     QRadioButton* RadioButton2 = nullptr;
     QRadioButton* RadioButton3 = nullptr;
-    QLineEdit* Word_Search = nullptr;
     QToolButton* B_Pesquisa = nullptr;
-    LookupGrid* DBGrid1 = nullptr;
-    QMenu* PopupMenu1 = nullptr;
-    QMenu* PopupMenu2 = nullptr;
     QAction* Pesquisar1 = nullptr;  // F3, enabled with WordSearch
-    PopupMenuKeys* Keys = nullptr;
 
 public slots:
-    void B_OKClick();
-    void B_CancelaClick();
     void B_PesquisaClick();
     void Panel1Enter();
     void DBGrid1TitleClick(int column);
@@ -67,7 +45,6 @@ protected:
 
 private:
     void buildSearchPanel();
-    void buildMenus();
     void prepareShow();
     void Pesquisar();
     // The LIKE pattern of the selected mode for a search text.

@@ -1,14 +1,13 @@
 #pragma once
-#include "lookup/C_PesquisaGlobal5.h"
+#include "lookup/ColumnLookupDialog.h"
 
-#include <QDialog>
 #include <QVariant>
 
 // The lookup dialog with operators: the same search by column, operator word,
 // value and case mode as TF_PesquisaGlobal5, without its initial order, its
 // ROWID hiding and its single-match acceptance; a search always leaves the
 // rows to the user. Its operator list starts with "Contendo".
-class TF_PesquisaGlobal2 : public QDialog {
+class TF_PesquisaGlobal2 : public ColumnLookupDialog {
     Q_OBJECT
 public:
     explicit TF_PesquisaGlobal2(QWidget* parent = nullptr);
@@ -19,39 +18,15 @@ public:
     // is thrown before anything is shown.
     QVariant Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style);
 
-    tdb::Query* Query = nullptr;
-    LookupToolBar* Panel_ToolBar = nullptr;
-    QToolButton* B_OK = nullptr;
-    QToolButton* B_Cancela = nullptr;
-    QFrame* Panel1 = nullptr;
-    QComboBox* ComboBox1 = nullptr;
-    QComboBox* ComboBox2 = nullptr;
-    QLineEdit* Word_Search = nullptr;
     QToolButton* B_Pesquisa = nullptr;
-    QRadioButton* RadioMaiuscula = nullptr;
-    QRadioButton* RadioMinuscula = nullptr;
-    QRadioButton* RadioIdentico = nullptr;
-    LookupGrid* DBGrid1 = nullptr;
-    QMenu* PopupMenu1 = nullptr;
-    QMenu* PopupMenu2 = nullptr;
     QAction* Pesquisar1 = nullptr;  // F3, the command the style enables
-    PopupMenuKeys* Keys = nullptr;
 
 public slots:
-    void B_OKClick();
-    void B_CancelaClick();
     void B_PesquisaClick();
     void Panel1Enter();
-    void DBGrid1TitleClick(int column);
 
 protected:
     void showEvent(QShowEvent* event) override;
-
-private:
-    void buildSearchPanel();
-    void buildMenus();
-    void Pesquisar();
-    lookupsql::CaseMode caseMode() const;
 };
 
 // The module-wide instance; empty before the start block and after LibExit.

@@ -23,16 +23,6 @@ QString orderByLine(const QString& column)
 
 } // namespace
 
-QString upperAscii(const QString& text)
-{
-    QString out = text;
-    for (QChar& c : out) {
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 'a' + 'A');
-    }
-    return out;
-}
-
 QString lowerAscii(const QString& text)
 {
     QString out = text;
@@ -73,8 +63,8 @@ QString columnExpression(const QString& column, CaseMode mode)
 QString valueForMode(const QString& value, CaseMode mode)
 {
     switch (mode) {
-    case CaseMode::Upper: return upperAscii(value);
-    case CaseMode::Lower: return lowerAscii(value);
+    case CaseMode::Upper: return value.toUpper();
+    case CaseMode::Lower: return value.toLower();
     case CaseMode::AsTyped: break;
     }
     return value;

@@ -37,9 +37,7 @@ struct Predicate {
     QString value;
 };
 
-// Only the letters a-z and A-Z change; accented letters pass unchanged, as the
-// plant's databases compare them.
-QString upperAscii(const QString& text);
+// Only the letters a-z and A-Z change, so positions in SQL text stay put.
 QString lowerAscii(const QString& text);
 
 // An identifier in double quotes, inner double quotes doubled.
@@ -50,7 +48,8 @@ QStringList wrap(const QString& callerSql, const QString& orderField = QString()
 
 // The column side of a WHERE line for a case mode.
 QString columnExpression(const QString& column, CaseMode mode);
-// The search value as it is compared in a case mode.
+// The search value as it is compared in a case mode: every letter changes,
+// accented ones included, as the database's Upper and Lower change the column.
 QString valueForMode(const QString& value, CaseMode mode);
 
 // The statement with its WHERE line (if any) replaced by whereLine.

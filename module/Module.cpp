@@ -25,50 +25,61 @@ namespace rmmodule {
 
 namespace {
 
-bool g_started = false;
-QStringList g_trace;
-QList<QPointer<QDialog>> g_reportingWindows;
+// What the start block sets up. The start block runs when the library loads,
+// before or after the static initialisation of this file: a function-local
+// static is made on first use and never reset afterwards.
+struct EstadoModulo {
+    bool started = false;
+    QStringList trace;
+    QList<QPointer<QDialog>> reportingWindows;
+};
+
+EstadoModulo& estado()
+{
+    static EstadoModulo e;
+    return e;
+}
 
 template <class T>
 void release(T*& object, const char* name)
 {
     T* doomed = object;
     object = nullptr;
-    g_trace << QStringLiteral("free ") + QLatin1String(name);
+    estado().trace << QStringLiteral("free ") + QLatin1String(name);
     delete doomed;
 }
 
 } // namespace
 
-QStringList lifecycleTrace() { return g_trace; }
+QStringList lifecycleTrace() { return estado().trace; }
 
-bool started() { return g_started; }
+bool started() { return estado().started; }
 
 void StartBlock()
 {
-    if (g_started)
+    if (estado().started)
         return;
     QWidget* owner = tapp::Application::instance().applicationWindow();
     UDeDadosParaJSON_Initialization();
-    g_trace << QStringLiteral("create field map");
+    estado().trace << QStringLiteral("create field map");
     F_PesquisaGlobal = new TF_PesquisaGlobal(owner);
-    g_trace << QStringLiteral("create F_PesquisaGlobal");
+    estado().trace << QStringLiteral("create F_PesquisaGlobal");
     F_PesquisaGlobal2 = new TF_PesquisaGlobal2(owner);
-    g_trace << QStringLiteral("create F_PesquisaGlobal2");
+    estado().trace << QStringLiteral("create F_PesquisaGlobal2");
     F_PesquisaGlobal5 = new TF_PesquisaGlobal5(owner);
-    g_trace << QStringLiteral("create F_PesquisaGlobal5");
+    estado().trace << QStringLiteral("create F_PesquisaGlobal5");
     F_Erro = new TF_Erro(owner);
     InstalarRevisaoInconsistencias();
-    g_trace << QStringLiteral("create F_Erro");
+    estado().trace << QStringLiteral("create F_Erro");
     DataModule_Library = new TDataModule_Library(&tapp::Application::instance());
-    g_trace << QStringLiteral("create DataModule_Library");
+    estado().trace << QStringLiteral("create DataModule_Library");
     tapp::FormatSettings::process().shortDateFormat = QStringLiteral("dd/mm/yyyy");
-    g_started = true;
+    estado().started = true;
 }
 
 void LibExit()
 {
-    if (!g_started)
+    if (!estado().started)
         return;
     tapp::Application::instance().clearOnException();
     release(F_PesquisaGlobal, "F_PesquisaGlobal");
@@ -77,8 +88,8 @@ void LibExit()
     release(F_Erro, "F_Erro");
     release(DataModule_Library, "DataModule_Library");
     UDeDadosParaJSON_Finalization();
-    g_trace << QStringLiteral("free field map");
-    g_started = false;
+    estado().trace << QStringLiteral("free field map");
+    estado().started = false;
 }
 
 void LerParametrosSessao(QString& text)
@@ -157,8 +168,8 @@ bool ExibirReporting(QDialog* window, bool modal)
 
 void DestroyRemainingWindows()
 {
-    const auto windows = g_reportingWindows;
-    g_reportingWindows.clear();
+    const auto windows = estado().reportingWindows;
+    estado().reportingWindows.clear();
     for (const QPointer<QDialog>& w : windows)
         delete w.data();
 }
@@ -168,7 +179,7 @@ void Ex_F_RReportingMateriaPrima(bool modal)
     StartBlock();
     auto* window = new TF_RReportingMateriaPrima(tapp::Application::instance().applicationWindow());
     F_RReportingMateriaPrima = window;
-    g_reportingWindows.append(window);
+    estado().reportingWindows.append(window);
     try {
         ExibirReporting(window, modal);
     } catch (...) {

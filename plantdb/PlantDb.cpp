@@ -156,9 +156,26 @@ void createSqlite(const QString& mainFile)
     transaction.commit();
 }
 
+void analyze(QSqlDatabase& db)
+{
+    QStringList statements;
+    if (db.driverName() == QLatin1String("QPSQL")) {
+        statements << QStringLiteral("ANALYZE");
+    } else {
+        for (const QString& schema : schemaNames())
+            statements << QStringLiteral("ANALYZE %1").arg(schema);
+    }
+    QSqlQuery query(db);
+    for (const QString& sql : statements) {
+        if (!query.exec(sql))
+            throw PlantDbError(QStringLiteral("%1: %2").arg(sql, query.lastError().text()));
+    }
+}
+
 void generateDemo(QSqlDatabase& db, const DemoOptions& options)
 {
     DemoGenerator(db, options).run();
+    analyze(db);
 }
 
 void createSqliteDemo(const QString& mainFile, const DemoOptions& options)
@@ -171,10 +188,6 @@ void createSqliteDemo(const QString& mainFile, const DemoOptions& options)
     for (const QString& schema : schemaNames())
         main.exec(QStringLiteral("PRAGMA %1.synchronous = OFF").arg(schema));
     generateDemo(main.db(), options);
-    // Without statistics the planner scans the weighing lines whole for the
-    // terms query; with them it goes through the lot-date index.
-    for (const QString& schema : schemaNames())
-        main.exec(QStringLiteral("ANALYZE %1").arg(schema));
 }
 
 void createPostgres(QSqlDatabase& db)

@@ -38,9 +38,15 @@ struct DemoOptions {
     QDate today = QDate::currentDate();
 };
 
+// Refreshes the planner's statistics of every plant table (SQLite: each
+// attached schema; PostgreSQL: the whole database). Without them, after a
+// bulk load, the planners guess the sizes of the tables and of the rows a
+// filter keeps, and the report queries turn into nested scans of whole tables.
+void analyze(QSqlDatabase& db);
+
 // Writes the demo rows into an open connection on which the schemas are
-// reachable by name (SQLite with the schema files attached, or PostgreSQL).
-// The same options give the same rows.
+// reachable by name (SQLite with the schema files attached, or PostgreSQL),
+// then analyzes the plant. The same options give the same rows.
 void generateDemo(QSqlDatabase& db, const DemoOptions& options);
 
 // createSqlite, then generateDemo into the new files.

@@ -29,6 +29,16 @@ const Medida kMedidas[] = {
     {"VALOR_ICMS", "VALOR_ICMS"},
 };
 
+// An optional filter: `todos` (the parameter's "no filter" value) keeps every
+// row whose column is not null, any other value the rows equal to it. This is
+// what "col = DECODE(:P, 0, col, :P)" selects, nulls included, written so the
+// planners can estimate it: behind the function PostgreSQL expects one row
+// where there are hundreds and nests its joins accordingly.
+QString FiltroOpcional(const QString& coluna, const QString& parametro, const QString& todos = QStringLiteral("0"))
+{
+    return QStringLiteral("((%2 = %3 AND %1 IS NOT NULL) OR %1 = %2)").arg(coluna, parametro, todos);
+}
+
 QStringList SqlSomas()
 {
     QStringList linhas;
@@ -51,11 +61,16 @@ QStringList SqlMedias(const QString& escopo)
     const QString peso = "X.PESO_TOTAL_" + escopo;
     return {
         "       CASE WHEN " + quantidade + " = 0 THEN 0 ELSE ROUND(" + custo + " / " + quantidade + ", 2) END MEDIA_VALOR_CABECA_TOTAL_" + escopo + ",",
-        "       CASE WHEN " + peso + " = 0 THEN 0 ELSE ROUND(" + custo + " / (" + peso + " / 15), 2) END MEDIA_VALOR_ARROBA_TOTAL_" + escopo + ",",
+        "       CASE WHEN " + peso + " = 0 THEN 0 ELSE ROUND(" + custo + " * 15 / " + peso + ", 2) END MEDIA_VALOR_ARROBA_TOTAL_" + escopo + ",",
         "       CASE WHEN " + peso + " = 0 THEN 0 ELSE ROUND(" + custo + " / " + peso + ", 2) END MEDIA_VALOR_KG_TOTAL_" + escopo,
     };
 }
 
+// Quotients multiply before they divide (cost * 15 / weight, not cost /
+// (weight / 15)): a decimal division is finite, and dividing first turns an
+// amount that ends in exactly half a cent into one just below it, which ROUND
+// then takes down.
+//
 // The state filter compares upper case on both sides, so a state typed in
 // lower case on a record is found when all states or its own are asked for.
 QStringList SqlAbate(const tdb::Dialect& d)
@@ -84,7 +99,7 @@ QStringList SqlAbate(const tdb::Dialect& d)
         "                       T.VALOR_UNITARIO VALOR_UNITARIO,",
         "                       T.PRAZO PRAZO_MEDIO,",
         "                       'A' TIPO,",
-        "                       CASE WHEN T.QUANTIDADE = 0 THEN 0 ELSE T.PESO / T.QUANTIDADE / 15 END ARROBA_CABECA,",
+        "                       CASE WHEN T.QUANTIDADE = 0 THEN 0 ELSE T.PESO / (T.QUANTIDADE * 15) END ARROBA_CABECA,",
         "                       T.VALOR_COMPRA VALOR_COMPRA,",
         "                       T.KM_NEGOCIADO KM_NEGOCIADO,",
         "                       T.ASSESSOR ASSESSOR,",
@@ -96,11 +111,11 @@ QStringList SqlAbate(const tdb::Dialect& d)
         "                       TRIM(" + d.currentUser() + ") P_USUARIO,",
         "                       '0' CODIGO_PRODUTO",
         "                  FROM TALVO_PEC.V_RELACAO_ABATE_ANALITICO T",
-        "                 WHERE T.CODIGO_PECUARISTA = DECODE(:CODIGO_FORNECEDOR, 0, T.CODIGO_PECUARISTA, :CODIGO_FORNECEDOR)",
-        "                   AND T.CODIGO_EMPRESA = DECODE(:CODIGO_EMPRESA,0,T.CODIGO_EMPRESA,:CODIGO_EMPRESA)",
-        "                   AND T.CODIGO_CIDADE = DECODE(:CIDADE, 0, T.CODIGO_CIDADE, :CIDADE)",
-        "                   AND T.ID_ESPECIE_GADO = DECODE(:ID_ESPECIE_GADO, 0, T.ID_ESPECIE_GADO, :ID_ESPECIE_GADO)",
-        "                   AND UPPER(T.UF) = DECODE(UPPER(:UF),'E',UPPER(T.UF),UPPER(:UF))",
+        "                 WHERE " + FiltroOpcional("T.CODIGO_PECUARISTA", ":CODIGO_FORNECEDOR"),
+        "                   AND " + FiltroOpcional("T.CODIGO_EMPRESA", ":CODIGO_EMPRESA"),
+        "                   AND " + FiltroOpcional("T.CODIGO_CIDADE", ":CIDADE"),
+        "                   AND " + FiltroOpcional("T.ID_ESPECIE_GADO", ":ID_ESPECIE_GADO"),
+        "                   AND " + FiltroOpcional("UPPER(T.UF)", "UPPER(:UF)", "'E'"),
         "                   AND T.DATA_ABATE BETWEEN :DATA_INICIAL AND :DATA_FINAL",
         // Drill-down from the summary: its block, its species, its term.
         "                   AND :TIPO_DETALHE <> 'C'",
@@ -148,7 +163,7 @@ QStringList SqlMateriaPrima(const tdb::Dialect& d)
         "                       CASE WHEN M.QTDE_NOTA = 0 THEN 0",
         "                            ELSE (M.VALOR_TOTAL + M.FRETE + 0 /*Comissao*/) / M.QTDE_NOTA END VALOR_CABECA,",
         "                       CASE WHEN M.PESO_NOTA = 0 THEN 0",
-        "                            ELSE (M.VALOR_TOTAL + M.FRETE + 0 /*Comissao*/) / (M.PESO_NOTA / 15) END VALOR_ARROBA,",
+        "                            ELSE (M.VALOR_TOTAL + M.FRETE + 0 /*Comissao*/) * 15 / M.PESO_NOTA END VALOR_ARROBA,",
         "                       CASE WHEN M.PESO_NOTA = 0 THEN 0",
         "                            ELSE (M.VALOR_TOTAL + M.FRETE + 0 /*Comissao*/) / M.PESO_NOTA END VALOR_KG,",
         "                       ROUND((M.VALOR_UNITARIO * M.PESO_NOTA ),2) VALOR_COMPRA_BRUTO,",
@@ -165,11 +180,12 @@ QStringList SqlMateriaPrima(const tdb::Dialect& d)
         "                   AND EST.UF = CID.UF",
         "                   AND M.TIPO_RECEPCAO IN('R','C','M')",
         "                   AND M.DATA_RECEPCAO BETWEEN :DATA_INICIAL AND :DATA_FINAL",
-        "                   AND M.CODIGO_EMPRESA = DECODE(:CODIGO_EMPRESA,0,M.CODIGO_EMPRESA,:CODIGO_EMPRESA)",
-        "                   AND M.CODIGO_FORNECEDOR = DECODE(:CODIGO_FORNECEDOR,0,M.CODIGO_FORNECEDOR,:CODIGO_FORNECEDOR)",
-        "                   AND CID.ID_CIDADE = DECODE(:CIDADE, 0,CID.ID_CIDADE, :CIDADE)",
-        "                   AND UPPER(F.UF) = DECODE(UPPER(:UF),'E',UPPER(F.UF),UPPER(:UF))",
-        "                   AND M.CODIGO_PRODUTO = DECODE(:CODIGO_PRODUTO,0,M.CODIGO_PRODUTO,:CODIGO_PRODUTO)",
+        "                   AND " + FiltroOpcional("M.CODIGO_EMPRESA", ":CODIGO_EMPRESA"),
+        "                   AND " + FiltroOpcional("M.CODIGO_FORNECEDOR", ":CODIGO_FORNECEDOR"),
+        "                   AND " + FiltroOpcional("CID.ID_CIDADE", ":CIDADE"),
+        "                   AND " + FiltroOpcional("UPPER(F.UF)", "UPPER(:UF)", "'E'"),
+        // The code is bound as text (see Executar), "0" for every product.
+        "                   AND " + FiltroOpcional("M.CODIGO_PRODUTO", ":CODIGO_PRODUTO", "'0'"),
         "                   AND :TIPO_DETALHE <> 'A'",
         "                   AND (:DETALHE_PRAZO = 0 OR NVL(M.PRAZO_MEDIO, 0) BETWEEN :PRAZO_INICIAL AND :PRAZO_FINAL)",
     };

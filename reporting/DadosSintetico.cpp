@@ -18,21 +18,37 @@ namespace {
 const QString kPesagemDaBase = QStringLiteral(
     "(OC.PESO_MORTO = 1 AND LO.TIPO_PESO = 'M') OR (OC.PESO_MORTO = 0 AND LO.TIPO_PESO = 'V')");
 
+// The company filter: 0 keeps every row whose company is not null, as
+// "col = DECODE(:CODIGO_EMPRESA, 0, col, :CODIGO_EMPRESA)" does, in a form
+// the planners can estimate (PostgreSQL cannot see through the function).
+QString FiltroEmpresa(const QString& coluna)
+{
+    return QStringLiteral("((:CODIGO_EMPRESA = 0 AND %1 IS NOT NULL) OR %1 = :CODIGO_EMPRESA)").arg(coluna);
+}
+
 // One row per priced weighing line of a slaughter lot of a settlement that is
 // not cancelled, with its share of the settlement's total value. The share is
-// a window sum over the lines of the settlement that pass `filtroPeriodo`.
+// a window sum over the lines of the settlement that pass `filtroPeriodo`,
+// taken in a level of its own (W) over the lines (L) in settlement order.
+// Neither a sorted query nor one with a window function is merged into the
+// query above it, so the routines behind VALOR_ACERTO and VALOR_BRUTO run
+// once per line, not once per use of the column.
 // The quartered (cold) weight goes with the carcass line of its own class
 // only: the lot's whole weight on every line would count it once per line
 // and per class, and the cold-shrink percentage would turn meaningless.
 // Zero divisors are tested with CASE: some backends evaluate every argument
-// of DECODE, the division included.
+// of DECODE, the division included. Amounts multiply before they divide
+// (weight x price / 15, gross x total / sum): a decimal division is finite,
+// and dividing first turns an exact half cent into a value just below it,
+// which ROUND then takes down.
 QStringList SqlLinhasAbate(const tdb::Dialect& d, const QString& filtroPeriodo)
 {
     return {
-        "SELECT L.*,",
-        "       CASE WHEN SUM(L.VALOR_BRUTO) OVER (PARTITION BY L.ID_ACERTO) * L.VALOR_ACERTO = 0 THEN 0",
-        "            ELSE L.VALOR_BRUTO / SUM(L.VALOR_BRUTO) OVER (PARTITION BY L.ID_ACERTO) * L.VALOR_ACERTO",
+        "SELECT W.*,",
+        "       CASE WHEN W.SOMA_BRUTO * W.VALOR_ACERTO = 0 THEN 0",
+        "            ELSE W.VALOR_BRUTO * W.VALOR_ACERTO / W.SOMA_BRUTO",
         "       END VALOR_TOTAL",
+        "  FROM (SELECT L.*, SUM(L.VALOR_BRUTO) OVER (PARTITION BY L.ID_ACERTO) SOMA_BRUTO",
         "  FROM (SELECT OC.CODIGO_EMPRESA,",
         "               EMP.RAZAO_SOCIAL,",
         "               LA.DATA,",
@@ -51,12 +67,14 @@ QStringList SqlLinhasAbate(const tdb::Dialect& d, const QString& filtroPeriodo)
         "               DECODE(LO.TIPO_PESO, 'V', 0, LO.QUANTIDADE) CABECAS_MORTO,",
         "               DECODE(LO.TIPO_PESO, 'V', 0, LO.PESO) PESO_MORTO,",
         "               DECODE(LO.TIPO_PESO, 'M', LO.PESO, 0) PESO_BRUTO,",
-        "               DECODE(LO.TIPO_PESO, 'M',",
+        // CASE, not DECODE: a function's arguments are all evaluated, and the
+        // sub-select would run for the live-weight lines too.
+        "               CASE WHEN LO.TIPO_PESO = 'M' THEN",
         "                      NVL((SELECT SUM(Q.PESO)",
         "                             FROM TALVO_PEC.REGISTRO_ABATE RA, TALVO_PCP.QUARTEIO Q",
         "                            WHERE RA.ID_LOTE_ABATE = LA.ID_LOTE_ABATE",
         "                              AND RA.ID_CLASSIFICACAO_PESAGEM = LO.ID_CLASSIFICACAO_PESAGEM",
-        "                              AND RA.ID_REGISTRO_ABATE = Q.ID_REGISTRO_ABATE), 0), 0) PESO_QUARTEIO,",
+        "                              AND RA.ID_REGISTRO_ABATE = Q.ID_REGISTRO_ABATE), 0) ELSE 0 END PESO_QUARTEIO,",
         "               ROUND(NVL((SELECT AVG(NVL(" + d.dayDiff("TP.DATA_VENCIMENTO_ORIGINAL", "TP.DATA_EMISSAO")
             + ", FP.DIAS)) PRAZO_MEDIO",
         "                            FROM TALVO_PEC.ACERTO A",
@@ -70,7 +88,7 @@ QStringList SqlLinhasAbate(const tdb::Dialect& d, const QString& filtroPeriodo)
         "                                 AND FP.CODIGO_FORMA_PAGAMENTO = PO.CODIGO_FORMA_PAGAMENTO",
         "                                 AND FP.DIAS <> 0), 0))) PRAZO_MEDIO,",
         "               DECODE(" + d.function("talvo_pec.pkg_param_ordem_compra_gado.unidade_compra", {"oc.codigo_empresa"})
-            + ", '@', LO.PESO / 15, LO.PESO) * LO.VALOR_UNITARIO VALOR_BRUTO,",
+            + ", '@', LO.PESO * LO.VALOR_UNITARIO / 15, LO.PESO * LO.VALOR_UNITARIO) VALOR_BRUTO,",
         "               " + d.function("talvo_pec.pkg_acerto.valor_total_acerto", {"a.id_acerto"}) + " VALOR_ACERTO",
         "          FROM TALVO_PEC.LOTE_ABATE_PRECO LO,",
         "               TALVO_PEC.LOTE_ABATE LA,",
@@ -91,11 +109,12 @@ QStringList SqlLinhasAbate(const tdb::Dialect& d, const QString& filtroPeriodo)
         "           AND EMP.CODIGO_EMPRESA = OC.CODIGO_EMPRESA",
         "           AND LA.ID_LOTE_ABATE = AL.ID_LOTE_ABATE",
         "           AND A.ID_ACERTO = AL.ID_ACERTO",
-        "           AND oc.CODIGO_EMPRESA = DECODE(:CODIGO_EMPRESA, 0, oc.CODIGO_EMPRESA, :CODIGO_EMPRESA)",
+        "           AND " + FiltroEmpresa("oc.CODIGO_EMPRESA"),
         "           AND " + filtroPeriodo,
         "           AND A.CANCELADO = 0",
-        "           AND LO.QUANTIDADE > 0) L",
-        " ORDER BY L.ID_ACERTO",
+        "           AND LO.QUANTIDADE > 0",
+        "         ORDER BY A.ID_ACERTO) L) W",
+        " ORDER BY W.ID_ACERTO",
     };
 }
 
@@ -162,11 +181,11 @@ QStringList SqlAbate(const tdb::Dialect& d)
         "               CASE WHEN SUM(G2.CABECAS) = 0 THEN 0",
         "                    ELSE ROUND(SUM(G2.PESO_BRUTO) / SUM(G2.CABECAS), 3) END PESO_CABECA,",
         "               CASE WHEN SUM(G2.CABECAS) = 0 THEN 0",
-        "                    ELSE ROUND(SUM(G2.PESO_BRUTO) / SUM(G2.CABECAS) / 15, 2) END ARROBA_CABECA,",
+        "                    ELSE ROUND(SUM(G2.PESO_BRUTO) / (SUM(G2.CABECAS) * 15), 2) END ARROBA_CABECA,",
         "               CASE WHEN SUM(G2.CABECAS) = 0 THEN 0",
         "                    ELSE ROUND(SUM(G2.VALOR_TOTAL) / SUM(G2.CABECAS), 2) END VALOR_CABECA,",
         "               CASE WHEN SUM(G2.PESO_BRUTO) = 0 THEN 0",
-        "                    ELSE ROUND(SUM(G2.VALOR_TOTAL) / (SUM(G2.PESO_BRUTO) / 15), 2) END VALOR_ARROBA,",
+        "                    ELSE ROUND(SUM(G2.VALOR_TOTAL) * 15 / SUM(G2.PESO_BRUTO), 2) END VALOR_ARROBA,",
         "               CASE WHEN SUM(G2.PESO_BRUTO) = 0 THEN 0",
         "                    ELSE ROUND(SUM(G2.VALOR_TOTAL) / SUM(G2.PESO_BRUTO), 2) END VALOR_PESO,",
         "               CASE WHEN SUM(G2.PESO_BRUTO) = 0 THEN 0",
@@ -200,7 +219,7 @@ QStringList SqlCompras(const tdb::Dialect& d)
         "       SUM(RM.PESO_NOTA) - SUM(RM.PESO_RECEPCAO) PESO_DIFERENCA,",
         "       SUM(RM.VALOR_UNITARIO * RM.PESO_NOTA) - SUM(RM.VALOR_UNITARIO * RM.PESO_RECEPCAO) VALOR_DIFERENCA",
         "  FROM TALVO_PEC.V_RELACAO_MATERIAPRIMA RM",
-        " WHERE RM.CODIGO_EMPRESA = DECODE(:CODIGO_EMPRESA, 0, RM.CODIGO_EMPRESA, :CODIGO_EMPRESA)",
+        " WHERE " + FiltroEmpresa("RM.CODIGO_EMPRESA"),
         "   AND RM.DATA_RECEPCAO BETWEEN :DATA_INICIAL AND " + d.endOfDay(":DATA_FINAL"),
         "   AND RM.TIPO_RECEPCAO IN ('R', 'C', 'M')",
         " GROUP BY RM.DESCRICAO_PRODUTO, RM.CODIGO_PRODUTO, RM.SEQUENCIAL_PRODUTO",
@@ -232,7 +251,7 @@ QStringList SqlValorPorPrazo(const tdb::Dialect& d)
         << "               0 VALOR_TOTAL_ABATE,"
         << "               (RM.VALOR_UNITARIO * RM.PESO_NOTA) VALOR_TOTAL_COMPRA"
         << "          FROM TALVO_PEC.V_RELACAO_MATERIAPRIMA RM"
-        << "         WHERE RM.CODIGO_EMPRESA = DECODE(:CODIGO_EMPRESA, 0, RM.CODIGO_EMPRESA, :CODIGO_EMPRESA)"
+        << "         WHERE " + FiltroEmpresa("RM.CODIGO_EMPRESA")
         << "           AND RM.DATA_RECEPCAO BETWEEN :DATA_INICIAL AND :DATA_FINAL) TMP"
         << " GROUP BY TMP.PRAZO_MEDIO ORDER BY TMP.PRAZO_MEDIO DESC";
     return sql;

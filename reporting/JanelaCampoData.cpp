@@ -63,6 +63,7 @@ void TCampoData::AbrirCalendario()
         connect(m_calendario, &QCalendarWidget::clicked, this, escolher);
         connect(m_calendario, &QCalendarWidget::activated, this, escolher);
     }
+    m_calendario->setLocale(locale());
     m_calendario->setSelectedDate(Date().isValid() ? Date() : QDate::currentDate());
     m_calendario->adjustSize();
     m_calendario->move(mapToGlobal(QPoint(0, height())));
@@ -75,6 +76,15 @@ void TCampoData::escolherData(const QDate& date)
     m_calendario->hide();
     SetDate(date);
     setFocus();
+}
+
+void TCampoData::changeEvent(QEvent* event)
+{
+    QLineEdit::changeEvent(event);
+    // The calendar drops down as a window of its own, which does not inherit
+    // the field's locale: month and day names follow the window's language here.
+    if (event->type() == QEvent::LocaleChange && m_calendario)
+        m_calendario->setLocale(locale());
 }
 
 void TCampoData::keyPressEvent(QKeyEvent* event)

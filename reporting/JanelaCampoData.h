@@ -9,7 +9,8 @@ class QKeyEvent;
 // A date typed through the mask "dd/mm/yyyy", with a month calendar that drops
 // down from the arrow at its right (or Alt+Down, F4). Unlike a QDateEdit it
 // can be left empty or half typed: Date() then answers an invalid date and the
-// window decides what that means.
+// window decides what that means. The calendar names months and days in the
+// field's locale, which it takes from its window.
 class TCampoData : public QLineEdit {
     Q_OBJECT
 public:
@@ -25,6 +26,7 @@ public:
     QCalendarWidget* calendario() const { return m_calendario; }
 
 protected:
+    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

@@ -358,6 +358,9 @@ void TGradePrazoPagamento::CancelarLinha()
 {
     fecharEditor(false);
     m_prazos.cancel();
+    // A new row's cancel resets the grid, which opens the editor again by
+    // itself; an edited row keeps its place and gets its editor back here.
+    QMetaObject::invokeMethod(this, [this] { tapp::guarded(this, [&] { abrirEditor(); }); }, Qt::QueuedConnection);
 }
 
 TGradePrazoPagamento::Acao TGradePrazoPagamento::acaoDaTecla(const QKeyEvent& event) const
@@ -368,6 +371,8 @@ TGradePrazoPagamento::Acao TGradePrazoPagamento::acaoDaTecla(const QKeyEvent& ev
         return mods == Qt::ControlModifier ? Acao::Excluir : Acao::Nenhuma;
     case Qt::Key_Insert:
         return mods == Qt::NoModifier ? Acao::Inserir : Acao::Nenhuma;
+    case Qt::Key_Escape:
+        return mods == Qt::NoModifier ? Acao::Cancelar : Acao::Nenhuma;
     case Qt::Key_Down:
         return mods == Qt::NoModifier && currentIndex().row() >= model()->rowCount() - 1 ? Acao::Acrescentar
                                                                                           : Acao::Nenhuma;
@@ -392,6 +397,7 @@ bool TGradePrazoPagamento::TeclaDaGrade(QKeyEvent* event)
         case Acao::Excluir: ExcluirLinha(); break;
         case Acao::Inserir: InserirLinha(); break;
         case Acao::Acrescentar: AcrescentarLinha(); break;
+        case Acao::Cancelar: CancelarLinha(); break;
         case Acao::SairAdiante: sairDaGrade(true); break;
         case Acao::SairAtras: sairDaGrade(false); break;
         case Acao::Nenhuma: break;
@@ -404,9 +410,5 @@ void TGradePrazoPagamento::keyPressEvent(QKeyEvent* event)
 {
     if (TeclaDaGrade(event))
         return;
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        tapp::guarded(this, [&] { CancelarLinha(); });
-        return;
-    }
     QTableView::keyPressEvent(event);
 }

@@ -14,8 +14,9 @@ class DataSet;
 // - moving to another row posts the row being edited; when the dataset
 //   refuses the post the grid stays on that row;
 // - Down on the last row adds a row at the end, Insert one before the current
-//   row, Esc cancels the edits of the current row, Ctrl+Del deletes it after
-//   the grid's own confirmation;
+//   row, Esc cancels the edits of the current row (a new row goes, an edited
+//   one gets its posted values back; also from an open cell editor),
+//   Ctrl+Del deletes it after the grid's own confirmation;
 // - a new row left untouched disappears when the focus leaves the grid;
 // - the two bound columns take only numbers; an emptied cell is empty, not 0.
 class TGradePrazoPagamento : public QTableView {
@@ -41,7 +42,7 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
-    enum class Acao { Nenhuma, Excluir, Inserir, Acrescentar, SairAdiante, SairAtras };
+    enum class Acao { Nenhuma, Excluir, Inserir, Acrescentar, Cancelar, SairAdiante, SairAtras };
     Acao acaoDaTecla(const QKeyEvent& event) const;
     bool naUltimaCelula() const;
     bool naPrimeiraCelula() const;

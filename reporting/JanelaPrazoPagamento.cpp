@@ -19,6 +19,10 @@ const QString TF_RReportingMateriaPrima::MensagemDescricaoLonga =
     QStringLiteral("A descrição da faixa de prazo aceita no máximo 30 caracteres.");
 const QString TF_RReportingMateriaPrima::PerguntaAtualizarPrazos = QStringLiteral(
     "Deseja atualizar os parâmetros de prazo pagamento  para o relatório reporting faturamento ?");
+const QString TF_RReportingMateriaPrima::PerguntaRecarregarPrazos = QStringLiteral(
+    "Os parâmetros de prazo pagamento não estão carregados; nada foi gravado. Deseja carregá-los novamente?");
+const QString TF_RReportingMateriaPrima::PerguntaRecarregarPrazosRelatorio = QStringLiteral(
+    "Os parâmetros de prazo pagamento não estão carregados; o relatório não foi gerado. Deseja carregá-los novamente?");
 
 namespace {
 
@@ -115,14 +119,30 @@ void TF_RReportingMateriaPrima::btnAlterarClick(QObject*)
 {
     if (!btnAlterar->isEnabled())
         return;
+    // A grid that never loaded (or was closed under the user) is not an empty
+    // set of brackets: saving it would empty the shared table.
+    if (!Q_PrazoPagamento.active()) {
+        RecarregarPrazoPagamento(PerguntaRecarregarPrazos);
+        return;
+    }
     const int resposta = tapp::Dialogs::instance().messageDlg(PerguntaAtualizarPrazos, tapp::MsgType::Confirmation,
                                                               tapp::mbYes | tapp::mbNo);
     if (resposta == tapp::mbYes)
         GravarParametrosPrazo();
 }
 
+void TF_RReportingMateriaPrima::RecarregarPrazoPagamento(const QString& pergunta)
+{
+    const int resposta = tapp::Dialogs::instance().messageDlg(pergunta, tapp::MsgType::Warning,
+                                                              tapp::mbYes | tapp::mbNo);
+    if (resposta == tapp::mbYes)
+        AbrirPrazoPagamento();
+}
+
 void TF_RReportingMateriaPrima::GravarParametrosPrazo()
 {
+    if (!Q_PrazoPagamento.active())
+        throw tapp::Error(PerguntaRecarregarPrazos);
     // A refused post stops here, before anything is written.
     Q_PrazoPagamento.post();
     {

@@ -21,7 +21,10 @@ QStringList SqlPrazoPagamento(const tdb::Dialect& dialect)
     return {
         QStringLiteral("SELECT PP.DESCRICAO, PP.VALOR_INICIAL, PP.VALOR_FINAL, %1 AS LINHA").arg(dialect.rowNumber(QStringLiteral("PP"))),
         QStringLiteral("  FROM TALVO_PEC.PARAM_REPORTING_MATERIAPRIMA PP"),
-        QStringLiteral(" ORDER BY PP.VALOR_INICIAL"),
+        // A bracket without a start goes last on every backend (PostgreSQL and
+        // Oracle sort a null last, SQLite first); equal starts keep the order
+        // the rows are retrieved in.
+        QStringLiteral(" ORDER BY PP.VALOR_INICIAL NULLS LAST, LINHA"),
     };
 }
 

@@ -240,6 +240,9 @@ void RB_Analitico::MontarGrupoSexo()
     const GradeColunas grade = GradeAnalitico();
     trep::ReportBody& corpo = m_report.definition().body();
     trep::Group& sexo = corpo.addGroup(QStringLiteral("SEXO"));
+    // A block continued on a new page starts there with its caption again,
+    // under the column titles of the page header.
+    sexo.setReprintHeaderOnNewPage();
     trep::Band& cabecalho = sexo.header();
     cabecalho.setHeight(5);
     cabecalho.addDBText({0.6, 1, 120, 3.6}, QStringLiteral("QUEBRA"), trep::Font::arial(8).bold().italic());

@@ -18,11 +18,13 @@ double ArredondarInteiroPar(double valor)
 namespace {
 
 // Share of a bracket in one column; the first bracket is handled apart.
+// Multiplied before divided: 0.35 of 10.00 is 3.5 %, while 0.35 / 10 * 100
+// comes out as 3.4999999999999996 in binary and would round to 3, not 4.
 double Percentual(double valor, double total)
 {
     if (valor <= 0 || total == 0)
         return 0;
-    return ArredondarInteiroPar(valor / total * 100);
+    return ArredondarInteiroPar(valor * 100 / total);
 }
 
 double PercentualRestante(double valor, double somaDosOutros)

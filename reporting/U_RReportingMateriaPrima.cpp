@@ -1,9 +1,11 @@
 #include "reporting/U_RReportingMateriaPrima.h"
 
 #include "data/DatabaseRoutines.h"
+#include "data/U_Datamodule_Library.h"
 #include "forms/FormStyle.h"
 #include "forms/Glyphs.h"
 #include "forms/NumEdit.h"
+#include "forms/ProgressoRelatorio.h"
 #include "forms/SpeedButton.h"
 #include "forms/ToolBarPanel.h"
 #include "forms/U_Preview.h"
@@ -11,11 +13,13 @@
 #include "platform/app/Application.h"
 #include "platform/app/Dialogs.h"
 #include "platform/app/Error.h"
+#include "platform/lang/LangDispatcher.h"
 #include "platform/report/Report.h"
 #include "platform/report/Viewer.h"
 #include "reporting/JanelaCampoData.h"
 #include "reporting/JanelaGradePrazo.h"
 #include "reporting/JanelaRelatorios.h"
+#include "reporting/LeituraAcompanhada.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -25,11 +29,13 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QToolButton>
 
+#include <exception>
 #include <iterator>
 
 TF_RReportingMateriaPrima* F_RReportingMateriaPrima = nullptr;
@@ -47,7 +53,7 @@ const QString kDicaPesquisa = QStringLiteral("Pesquisa Pecuaristas");
 constexpr int kMargem = 12;
 constexpr int kColunaCampo = 76;
 constexpr int kAlturaCampo = 21;
-constexpr int kLarguraCodigo = 70;
+constexpr int kLarguraCodigo = 100;
 constexpr int kLarguraBotao = 22;
 constexpr int kLarguraCliente = 500;
 constexpr int kAlturaCliente = 272;
@@ -388,10 +394,21 @@ void TF_RReportingMateriaPrima::FormShow(QObject* sender)
     cxDataInicial->SetDate(hoje);
     cxDataFinal->SetDate(hoje);
     SetEstiloRelatorio(kEstiloSintetico);
-    AbrirPrazoPagamento();
+    // Brackets that cannot be read now (a writer holds the table) must not
+    // leave the company and the states unloaded: the error is shown once the
+    // rest of the window is ready, and the grid stays unloaded until reloaded.
+    std::exception_ptr falhaPrazos;
+    try {
+        AbrirPrazoPagamento();
+    } catch (...) {
+        falhaPrazos = std::current_exception();
+    }
     CarregarEmpresas();
     CarregarUFs();
-    DBLookupComboEmpresa->setCurrentIndex(DBLookupComboEmpresa->findData(static_cast<double>(EmpresaAtual())));
+    m_empresaSessao = EmpresaAtual();
+    DBLookupComboEmpresa->setCurrentIndex(DBLookupComboEmpresa->findData(m_empresaSessao));
+    if (falhaPrazos)
+        std::rethrow_exception(falhaPrazos);
 }
 
 void TF_RReportingMateriaPrima::FormClose(QObject*)
@@ -464,6 +481,8 @@ void TF_RReportingMateriaPrima::cxRGEstiloRelatorioClick(QObject*)
 
 double TF_RReportingMateriaPrima::CodigoEmpresa() const
 {
+    if (DBLookupComboEmpresa->currentIndex() < 0)
+        return m_empresaSessao;
     return DBLookupComboEmpresa->currentData().toDouble();
 }
 
@@ -485,7 +504,9 @@ FiltrosRelatorio TF_RReportingMateriaPrima::Filtros() const
 TextosFiltroAnalitico TF_RReportingMateriaPrima::TextosFiltro() const
 {
     TextosFiltroAnalitico t;
-    t.Empresa = DBLookupComboEmpresa->currentText();
+    t.Empresa = DBLookupComboEmpresa->currentIndex() < 0
+        ? QStringLiteral("(%1)").arg(static_cast<qlonglong>(CodigoEmpresa()), 2, 10, QLatin1Char('0'))
+        : DBLookupComboEmpresa->currentText();
     t.DataInicial = cxDataInicial->displayText();
     t.DataFinal = cxDataFinal->displayText();
     t.Fornecedor = lbFornecedor->text();
@@ -547,21 +568,19 @@ void TF_RReportingMateriaPrima::btnProdClick(QObject*) { PesquisarCampoCodigo(ca
 void TF_RReportingMateriaPrima::B_VisualizaClick(QObject* sender)
 {
     ValidarDatas();
-    trep::Report* relatorio = nullptr;
-    switch (EstiloRelatorio()) {
-    case kEstiloAnalitico:
-        relatorio = &PrepararAnalitico();
-        break;
-    case kEstiloSintetico:
-        relatorio = &PrepararSintetico();
-        break;
-    default:
+    const int estilo = EstiloRelatorio();
+    if (estilo != kEstiloAnalitico && estilo != kEstiloSintetico)
         return;
-    }
+    // Cancel in the progress dialog ends the run silently wherever it stands:
+    // no preview, no printing, the window as it was.
+    TProgressoRelatorio andamento(this, IdiomaAtivo(), AtrasoProgressoMs);
+    trep::Report& relatorio = estilo == kEstiloAnalitico ? PrepararAnalitico(andamento) : PrepararSintetico(andamento);
+    Montar(relatorio, andamento);
+    andamento.finish();
     if (sender == B_Imprime)
-        Imprimir(*relatorio);
+        Imprimir(relatorio);
     else
-        Visualizar(*relatorio);
+        Visualizar(relatorio);
 }
 
 void TF_RReportingMateriaPrima::ValidarDatas()
@@ -580,32 +599,57 @@ void TF_RReportingMateriaPrima::ValidarDatas()
     tapp::Abort();
 }
 
-trep::Report& TF_RReportingMateriaPrima::PrepararAnalitico()
+trep::Report& TF_RReportingMateriaPrima::PrepararAnalitico(TProgressoRelatorio& andamento)
 {
     {
-        tapp::HourglassCursor ampulheta;
+        LeituraAcompanhada leitura({&Analitico.Q_Analitico}, &andamento);
         Analitico.Executar(Filtros());
     }
     return relatorios().RelatorioAnalitico(Analitico, ComporCabecalhoAnalitico(TextosFiltro()));
 }
 
-trep::Report& TF_RReportingMateriaPrima::PrepararSintetico()
+trep::Report& TF_RReportingMateriaPrima::PrepararSintetico(TProgressoRelatorio& andamento)
 {
+    // Without its brackets the summary would split nothing by term.
+    if (!Q_PrazoPagamento.active()) {
+        RecarregarPrazoPagamento(PerguntaRecarregarPrazosRelatorio);
+        tapp::Abort();
+    }
     const FiltrosRelatorio filtros = Filtros();
     {
-        tapp::HourglassCursor ampulheta;
+        LeituraAcompanhada leitura({&Sintetico.Q_Relatorio, &Sintetico.Q_Abate, &Sintetico.Q_Compras}, &andamento);
         Sintetico.AbrirDados(filtros);
     }
-    // The warning comes without the hourglass over it.
+    // The warning comes without the hourglass or the progress over it.
     if (Sintetico.SemDados()) {
+        andamento.finish();
         tapp::Dialogs::instance().messageDlg(DadosSintetico::MensagemSemDados, tapp::MsgType::Warning, tapp::mbOK);
         tapp::Abort();
     }
     {
-        tapp::HourglassCursor ampulheta;
+        LeituraAcompanhada leitura({&Sintetico.Q_ValorPorPrazo}, &andamento);
         Sintetico.GerarResumoPorPrazo(filtros, Q_PrazoPagamento);
     }
     return relatorios().RelatorioSintetico(Sintetico);
+}
+
+// Lays the report out under the run's progress, so that the preview or the
+// printer gets a finished document.
+void TF_RReportingMateriaPrima::Montar(trep::Report& relatorio, TProgressoRelatorio& andamento)
+{
+    struct Acompanhar {
+        trep::Report& r;
+        ~Acompanhar() { r.setProgress(nullptr); }
+    } acompanhar{relatorio};
+    relatorio.setProgress(&andamento);
+    relatorio.prepare();
+}
+
+int TF_RReportingMateriaPrima::IdiomaAtivo() const
+{
+    if (DataModule_Library && DataModule_Library->siLangDispatcher_Main)
+        return DataModule_Library->siLangDispatcher_Main->activeLanguage();
+    return 1;
 }
 
 void TF_RReportingMateriaPrima::setRelatorios(std::unique_ptr<IRelatoriosReporting> relatorios)
@@ -624,7 +668,7 @@ void TF_RReportingMateriaPrima::Imprimir(trep::Report& relatorio)
 {
     relatorio.setAllowPrintToFile(true);
     relatorio.setDeviceType(QStringLiteral("Printer"));
-    relatorio.print();
+    relatorio.send(relatorio.deviceType());
 }
 
 void TF_RReportingMateriaPrima::Visualizar(trep::Report& relatorio)
@@ -655,19 +699,26 @@ void TF_RReportingMateriaPrima::LigarDetalhamento(TF_Preview& preview)
     // The run's selections, as they were when its report was prepared.
     const FiltrosRelatorio filtros = Filtros();
     const TextosFiltroAnalitico textos = TextosFiltro();
-    connect(preview.ppViewer1, &trep::Viewer::linkActivated, this, [this, filtros, textos](const QVariant& alvo) {
+    QPointer<TF_Preview> dono(&preview);
+    connect(preview.ppViewer1, &trep::Viewer::linkActivated, this, [this, dono, filtros, textos](const QVariant& alvo) {
         if (!alvo.canConvert<VinculoAnalitico>())
             return;
-        tapp::guarded(this, [&] { DetalharResumo(alvo.value<VinculoAnalitico>(), filtros, textos); });
+        tapp::guarded(this, [&] { DetalharResumo(alvo.value<VinculoAnalitico>(), filtros, textos, dono); });
     });
 }
 
+// The run of the analytical report, with its progress (Cancel ends it
+// silently) over the preview the link was in.
 void TF_RReportingMateriaPrima::DetalharResumo(const VinculoAnalitico& vinculo, const FiltrosRelatorio& resumo,
-                                               const TextosFiltroAnalitico& textos)
+                                               const TextosFiltroAnalitico& textos, QWidget* dono)
 {
+    TProgressoRelatorio andamento(dono ? dono : this, IdiomaAtivo(), AtrasoProgressoMs);
     {
-        tapp::HourglassCursor ampulheta;
+        LeituraAcompanhada leitura({&Analitico.Q_Analitico}, &andamento);
         Analitico.Executar(FiltrosDetalhe(resumo, vinculo));
     }
-    Visualizar(relatorios().RelatorioAnalitico(Analitico, CabecalhoDetalhe(textos, vinculo)));
+    trep::Report& relatorio = relatorios().RelatorioAnalitico(Analitico, CabecalhoDetalhe(textos, vinculo));
+    Montar(relatorio, andamento);
+    andamento.finish();
+    Visualizar(relatorio);
 }

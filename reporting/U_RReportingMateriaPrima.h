@@ -26,6 +26,7 @@ class TCampoData;
 class TF_Preview;
 class TGradePrazoPagamento;
 class TNumEdit;
+class TProgressoRelatorio;
 
 // The raw-material reporting window: company, period and mode, the filters of
 // the analytical mode, the payment-term brackets of the summary mode, and the
@@ -44,6 +45,10 @@ public:
     static const QString MensagemFaixaCadastrada;
     static const QString MensagemDescricaoLonga;
     static const QString PerguntaAtualizarPrazos;
+    // Asked instead of saving, or of running the summary, when the brackets
+    // are not loaded.
+    static const QString PerguntaRecarregarPrazos;
+    static const QString PerguntaRecarregarPrazosRelatorio;
     static constexpr int TamanhoDescricaoPrazo = 30;
 
     // Selection controls, in tab order.
@@ -87,7 +92,9 @@ public:
     // 0 "Analítico", 1 "Sintético".
     int EstiloRelatorio() const;
     void SetEstiloRelatorio(int estilo);
-    // Key of the company list: 0 for "< Todas >".
+    // Key of the company list: 0 for "< Todas >". While no entry is chosen
+    // (the session's company is not in the list) the session's company code,
+    // never 0: nobody asked for every company.
     double CodigoEmpresa() const;
     // What the next run hands to its queries, read from the controls now.
     FiltrosRelatorio Filtros() const;
@@ -97,6 +104,9 @@ public:
     // The layouts the run sends out, the plant's own unless replaced here
     // (before the first run); the window owns them.
     void setRelatorios(std::unique_ptr<IRelatoriosReporting> relatorios);
+
+    // How long a run goes on before its progress dialog shows.
+    int AtrasoProgressoMs = 500;
 
     // The handlers bound to the controls (public so the host's scripts and
     // the tests can run them as the controls do).
@@ -157,8 +167,10 @@ private:
     void DBLookupComboBox2Change();
 
     void ValidarDatas();
-    trep::Report& PrepararAnalitico();
-    trep::Report& PrepararSintetico();
+    trep::Report& PrepararAnalitico(TProgressoRelatorio& andamento);
+    trep::Report& PrepararSintetico(TProgressoRelatorio& andamento);
+    void Montar(trep::Report& relatorio, TProgressoRelatorio& andamento);
+    int IdiomaAtivo() const;
     IRelatoriosReporting& relatorios();
     void Imprimir(trep::Report& relatorio);
     void Visualizar(trep::Report& relatorio);
@@ -169,10 +181,11 @@ private:
     void criarDetalhamento();
     void LigarDetalhamento(TF_Preview& preview);
     void DetalharResumo(const VinculoAnalitico& vinculo, const FiltrosRelatorio& resumo,
-                        const TextosFiltroAnalitico& textos);
+                        const TextosFiltroAnalitico& textos, QWidget* dono);
 
     // Payment-term brackets.
     void AbrirPrazoPagamento();
+    void RecarregarPrazoPagamento(const QString& pergunta);
     void CarregarListaValores(tdb::DataSet& prazos);
     void LiberarListaValores();
     bool FaixaSobreposta(tdb::DataSet& prazos);
@@ -182,6 +195,7 @@ private:
     void Q_PrazoPagamentoAfterDelete(tdb::DataSet& prazos);
 
     std::array<CampoCodigo, 4> m_campos;
+    double m_empresaSessao = -1;  // -1 until read: matches no company
     QButtonGroup* m_estilos = nullptr;
     ListaValores m_listaValores;
     std::unique_ptr<IRelatoriosReporting> m_relatorios;

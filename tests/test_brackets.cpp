@@ -27,9 +27,9 @@ std::vector<Faixa> Padrao()
 void Preencher(tdb::DataSet& prazos, const std::vector<Faixa>& faixas)
 {
     prazos.setFields({{QStringLiteral("DESCRICAO"), tdb::FieldType::String, QString(), 30},
-                      {QStringLiteral("VALOR_INICIAL"), tdb::FieldType::Float},
-                      {QStringLiteral("VALOR_FINAL"), tdb::FieldType::Float},
-                      {QStringLiteral("LINHA"), tdb::FieldType::Integer}});
+                      {QStringLiteral("VALOR_INICIAL"), tdb::FieldType::Float, QString(), 0},
+                      {QStringLiteral("VALOR_FINAL"), tdb::FieldType::Float, QString(), 0},
+                      {QStringLiteral("LINHA"), tdb::FieldType::Integer, QString(), 0}});
     std::vector<std::vector<QVariant>> linhas;
     for (const Faixa& f : faixas)
         linhas.push_back({QStringLiteral("faixa"), f.inicio, f.fim, f.linha});

@@ -231,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CachedUpdates, BeforePostMayRefuseAndTheRowStaysInEdit)
 {
     tdb::DataSet ds;
-    ds.setFields({{QStringLiteral("DESCRICAO"), tdb::FieldType::String}, {QStringLiteral("VALOR"), tdb::FieldType::Float}});
+    ds.setFields({{QStringLiteral("DESCRICAO"), tdb::FieldType::String, QString(), 0}, {QStringLiteral("VALOR"), tdb::FieldType::Float, QString(), 0}});
     ds.setRows({{QStringLiteral("a"), 1.0}});
     ds.open();
     int afterPost = 0;
@@ -253,7 +253,7 @@ TEST(CachedUpdates, BeforePostMayRefuseAndTheRowStaysInEdit)
 TEST(CachedUpdates, InsertCancelAndDeleteKeepRowsInMemory)
 {
     tdb::DataSet ds;
-    ds.setFields({{QStringLiteral("X"), tdb::FieldType::Integer}});
+    ds.setFields({{QStringLiteral("X"), tdb::FieldType::Integer, QString(), 0}});
     ds.setRows({{1}, {2}});
     ds.open();
     int deletes = 0;

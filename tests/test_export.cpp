@@ -1,5 +1,5 @@
-// The report exports: workbooks read back with SheetJS (tests/tools/xlsx_dump.js
-// under node) and PDF files with poppler, the export window driven through its
+// The report exports: workbooks read back with openpyxl (tests/tools/xlsx_dump.py)
+// and PDF files with poppler, the export window driven through its
 // buttons, every question and message answered by script, and no program ever
 // launched to open a file.
 #include "forms/C_Print_Form5.h"
@@ -28,7 +28,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -75,19 +74,17 @@ struct Planilha {
 
 std::vector<Planilha> lerPlanilhas(const QString& arquivo)
 {
-    QProcess node;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    const QString modulos = qEnvironmentVariable("RM_NODE_MODULES", QStringLiteral(RM_SOURCE_DIR "/tests/tools/node_modules"));
-    env.insert(QStringLiteral("NODE_PATH"), modulos);
-    node.setProcessEnvironment(env);
-    node.start(QStringLiteral("node"), {QStringLiteral(RM_SOURCE_DIR "/tests/tools/xlsx_dump.js"), arquivo});
-    if (!node.waitForFinished(60000) || node.exitStatus() != QProcess::NormalExit || node.exitCode() != 0) {
-        ADD_FAILURE() << "xlsx_dump.js failed on " << arquivo.toStdString() << ": "
-                      << node.readAllStandardError().toStdString();
+    QProcess leitor;
+    const QString python = qEnvironmentVariable("RM_PYTHON", QStringLiteral("/usr/bin/python3"));
+    leitor.start(python, {QStringLiteral(RM_SOURCE_DIR "/tests/tools/xlsx_dump.py"), arquivo});
+    if (!leitor.waitForFinished(60000) || leitor.exitStatus() != QProcess::NormalExit || leitor.exitCode() != 0) {
+        ADD_FAILURE() << "xlsx_dump.py failed on " << arquivo.toStdString() << " (" << python.toStdString()
+                      << " with python3-openpyxl?): " << leitor.errorString().toStdString() << "\n"
+                      << leitor.readAllStandardError().toStdString();
         return {};
     }
     std::vector<Planilha> planilhas;
-    const QJsonObject raiz = QJsonDocument::fromJson(node.readAllStandardOutput()).object();
+    const QJsonObject raiz = QJsonDocument::fromJson(leitor.readAllStandardOutput()).object();
     for (const QJsonValue& p : raiz.value(QStringLiteral("sheets")).toArray()) {
         Planilha planilha;
         planilha.nome = p[QStringLiteral("name")].toString();

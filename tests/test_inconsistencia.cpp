@@ -15,6 +15,7 @@
 #include "platform/report/Document.h"
 #include "platform/report/Label.h"
 #include "support/PlantFixture.h"
+#include "support/SqliteTrail.h"
 
 #include <QApplication>
 #include <QDir>
@@ -430,14 +431,21 @@ TEST_F(RamoContabilizacaoOnline, RecordedRowsAreShownModallyThenCleared)
     EXPECT_FALSE(sobrouJanela()) << "released after it closed";
 }
 
+// Nothing pending, so no row changes: the trail of statements shows that the
+// server was still asked to record, and that the clean-up still ran after it.
 TEST_F(RamoContabilizacaoOnline, NothingRecordedShowsNoWindowAndStillClears)
 {
     FechaAoMostrar<Janela> usuarioFecha([](Janela&) {});
     Roteiro usuario;
+    testsupport::SqliteTrail trilha(plant.database().connection());
     falhar();
 
     EXPECT_EQ(0, usuarioFecha.vezes());
     EXPECT_TRUE(usuario.pedidos().empty());
+    EXPECT_EQ(trilha.changesTo(QStringLiteral("INCONSISTENCIA_")),
+              (QStringList{QStringLiteral("INSERT INTO TALVO_FIS.INCONSISTENCIA_CONTABILIZACAO SELECT * FROM TALVO_FIS.INCONSISTENCIA_PENDENTE"),
+                           QStringLiteral("DELETE FROM TALVO_FIS.INCONSISTENCIA_PENDENTE"),
+                           QStringLiteral("DELETE FROM TALVO_FIS.INCONSISTENCIA_CONTABILIZACAO")}));
     EXPECT_EQ(0, contar(QStringLiteral("INCONSISTENCIA_CONTABILIZACAO")));
     EXPECT_FALSE(sobrouJanela());
 }

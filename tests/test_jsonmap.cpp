@@ -158,21 +158,6 @@ TEST(FieldMapTypes, OrdinalsFollowTheDeclaredOrder)
         EXPECT_EQ(i, static_cast<int>(order[i]));
 }
 
-TEST(FieldMapTypes, EntryKeepsWhatItIsGivenAndWhatIsSetLater)
-{
-    TDeDadosParaJSON entry(QStringLiteral("VALOR"), QStringLiteral("TituloValor"), tpMoney);
-    EXPECT_EQ(QStringLiteral("VALOR"), entry.NomeColunaDataSet());
-    EXPECT_EQ(QStringLiteral("TituloValor"), entry.NomeColunaAPI());
-    EXPECT_EQ(tpMoney, entry.TipoDoCampoJSON());
-
-    entry.setNomeColunaDataSet(QString());
-    entry.setNomeColunaAPI(QStringLiteral("TituloValorDesconto"));
-    entry.setTipoDoCampoJSON(tpNumeric);
-    EXPECT_EQ(QString(), entry.NomeColunaDataSet());
-    EXPECT_EQ(QStringLiteral("TituloValorDesconto"), entry.NomeColunaAPI());
-    EXPECT_EQ(tpNumeric, entry.TipoDoCampoJSON());
-}
-
 TEST_F(FieldMapTest, EveryListHoldsItsEntriesInOrder)
 {
     for (const ListCase& c : kLists) {

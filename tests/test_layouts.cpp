@@ -6,6 +6,7 @@
 #include "plantdb/PlantDb.h"
 #include "support/PgCluster.h"
 #include "support/PlantFixture.h"
+#include "platform/app/Dialogs.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "reporting/DadosAnalitico.h"
@@ -15,6 +16,8 @@
 #include "reporting/RB_Relatorio.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
@@ -460,6 +463,39 @@ TEST_F(Sintetico, NoFigureIsCutAtTheLargestAmounts)
     EXPECT_EQ(numeros, 18 + 7 + 12);
 }
 
+// The print dialog offers the report's title as the file to print to; it
+// must be one file name in the current folder, whatever the title holds.
+QString NomeProposto(trep::Report& relatorio)
+{
+    QString proposto;
+    tapp::ScriptedDialogs cancelar([&](const tapp::DialogRequest& r) {
+        if (r.kind == tapp::DialogRequest::Print)
+            proposto = r.text;
+        return int(tapp::mbCancel);
+    });
+    relatorio.setAllowPrintToFile(true);
+    relatorio.setDeviceType(trep::Report::DeviceType::Printer);
+    relatorio.print();
+    return proposto;
+}
+
+void EsperarNomeValido(const QString& proposto, const QString& esperado)
+{
+    EXPECT_EQ(proposto, esperado);
+    const QDir pasta(testmain::scratchDir());
+    QFile arquivo(pasta.filePath(proposto));
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly)) << arquivo.errorString().toStdString();
+    EXPECT_EQ(QFileInfo(arquivo).absolutePath(), pasta.absolutePath());
+    arquivo.close();
+    arquivo.remove();
+}
+
+TEST_F(Sintetico, PrintToFileProposesAValidFileName)
+{
+    RB_Relatorio relatorio(dados);
+    EsperarNomeValido(NomeProposto(relatorio.report()), QStringLiteral("Reporting Matéria-Prima.pdf"));
+}
+
 // ---- Analytical report -----------------------------------------------------------
 
 const QStringList kCamposAnalitico{
@@ -708,6 +744,52 @@ TEST_F(Analitico, LogoIsLoadedForEveryPageAndAFrameWithoutOneStaysEmpty)
     doc = Paginas();
     for (int p = 0; p < doc.pageCount(); ++p)
         EXPECT_TRUE(doc.page(p).images.empty()) << p;
+}
+
+TEST_F(Analitico, PrintToFileProposesAValidFileName)
+{
+    RB_Analitico relatorio(dados, Cabecalho(), [] { return std::nullopt; });
+    EsperarNomeValido(NomeProposto(relatorio.report()), QStringLiteral("Relatório Analítico (Abate - Matéria Prima).pdf"));
+}
+
+// A block that runs onto further pages starts each of them with its caption
+// under the column titles, so no page begins with bare lines.
+TEST_F(Analitico, AContinuedBlockRepeatsItsCaptionUnderTheColumnTitles)
+{
+    std::vector<QVariantMap> linhas{LinhaAnalitica("F", QStringLiteral("ANA LIMA"), 20, 100)};
+    for (int i = 0; i < 150; ++i)
+        linhas.push_back(LinhaAnalitica(QVariant(), QStringLiteral("CURTUME %1").arg(i, 3, 10, QLatin1Char('0')), 28, 300));
+    AbrirLinhas(linhas);
+    const Document doc = Paginas();
+    ASSERT_GE(doc.pageCount(), 3);
+    int comLinhas = 0;
+    for (int p = 0; p < doc.pageCount(); ++p) {
+        SCOPED_TRACE(p);
+        float primeiraLinha = 1e9f;
+        float quebra = -1;
+        float titulos = -1;
+        int quebras = 0;
+        for (const Texto& t : Textos(doc)) {
+            if (t.pagina != p)
+                continue;
+            if (t.texto.startsWith(QLatin1String("CURTUME ")))
+                primeiraLinha = std::min(primeiraLinha, t.run.y);
+            if (t.texto == QLatin1String("COMPRAS")) {
+                quebra = t.run.y;
+                ++quebras;
+                EXPECT_EQ(t.fonte, trep::Font::arial(8).bold().italic());
+            }
+            if (t.texto == QLatin1String("Qtde"))
+                titulos = t.run.y;
+        }
+        if (primeiraLinha == 1e9f)
+            continue;  // the block's totals alone
+        ++comLinhas;
+        EXPECT_EQ(quebras, 1);
+        EXPECT_GT(quebra, titulos) << "the caption sits under the column titles";
+        EXPECT_LT(quebra, primeiraLinha) << "and above the page's first line";
+    }
+    EXPECT_GE(comLinhas, 3);
 }
 
 TEST_F(Analitico, PageFooterShowsUserIssueTimeAndPageNumber)

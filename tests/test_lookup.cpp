@@ -159,9 +159,13 @@ TEST(LookupStatement, OperatorWordsAreExactAndNothingElseReachesTheStatement)
     }
 }
 
-TEST(LookupStatement, CaseConversionTouchesOnlyAsciiLetters)
+TEST(LookupStatement, CaseModesConvertAccentedLettersToo)
 {
-    EXPECT_EQ(QString("BúFALA ÇÃO 1-Z"), lookupsql::upperAscii("búfala ÇÃO 1-z"));
+    using lookupsql::CaseMode;
+    EXPECT_EQ(QString("BÚFALA ÇÃO ÉÔÜ 1-Z"), lookupsql::valueForMode("búfala çÃo éôü 1-z", CaseMode::Upper));
+    EXPECT_EQ(QString("búfala ção éôü"), lookupsql::valueForMode("BÚFALA ÇÃO ÉÔÜ", CaseMode::Lower));
+    EXPECT_EQ(QString("Búfala"), lookupsql::valueForMode("Búfala", CaseMode::AsTyped));
+    // Keyword searches in SQL text keep their positions.
     EXPECT_EQ(QString("bÚfala çÃo"), lookupsql::lowerAscii("BÚFALA çÃO"));
 }
 
@@ -218,10 +222,9 @@ TEST_F(PesquisaGlobal5Test, SearchFindingOneRowClosesAndReturnsIt)
         QString typed, bound;
         QVariant code;
     };
-    // Upper case mode leaves accented lower-case letters as typed; the column
-    // side is converted by the database.
+    // Upper case mode converts accented letters on both sides.
     const std::vector<Case> cases = {
-        {"nov", "NOV%", 50}, {"o'b", "O'B%", 60}, {"búf", "BúF%", 80}, {"100%", "100%%", 90}};
+        {"nov", "NOV%", 50}, {"o'b", "O'B%", 60}, {"búf", "BÚF%", 80}, {"100%", "100%%", 90}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
         ModalScript script(dlg, [&] {
@@ -414,6 +417,31 @@ TEST_F(PesquisaGlobal5Test, SearchTextAndCaseModeSurviveToTheNextCall)
     EXPECT_TRUE(second.leftOpen());
 }
 
+// A search typed for one list means nothing for the next, unrelated one: both
+// column-search dialogs start another list with an empty field, and offer the
+// text again only when the same list comes back.
+TEST_F(PesquisaGlobal5Test, AnotherListStartsWithAnEmptySearch)
+{
+    const QString other = "SELECT codigo AS \"Código\", descricao AS \"Município\" FROM especie WHERE codigo > 40";
+    struct Step {
+        QString sql;
+        QString offered;
+    };
+    const std::vector<Step> steps = {{kCaller, ""}, {kCaller, "BOI"}, {other, ""}, {other, "BOI"}, {kCaller, ""}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.sql.toStdString());
+        ModalScript script(dlg, [&] {
+            EXPECT_EQ(step.offered, dlg.Word_Search->text());
+            EXPECT_EQ(!step.offered.isEmpty(), dlg.B_Localiza->isEnabled());
+            typeInto(dlg.Word_Search, "BOI");
+            QTest::mouseClick(dlg.RadioMinuscula, Qt::LeftButton);
+            QTest::mouseClick(dlg.B_Cancela, Qt::LeftButton);
+        });
+        open(step.sql);
+        EXPECT_TRUE(dlg.RadioMinuscula->isChecked()) << "the case mode stays whatever the list";
+    }
+}
+
 TEST_F(PesquisaGlobal5Test, DatabaseErrorInSearchOrTitleClickLeavesTheDialogUsable)
 {
     ModalScript script(dlg, [&] {
@@ -577,6 +605,20 @@ TEST_F(PesquisaGlobal2Test, EnterInTheSearchPanelSearchesAndMovesToTheGrid)
     });
     EXPECT_EQ(QVariant(40), open());
     EXPECT_FALSE(script.leftOpen());
+}
+
+TEST_F(PesquisaGlobal2Test, AnotherListStartsWithAnEmptySearch)
+{
+    const QString other = "SELECT descricao AS \"Descrição\" FROM especie";
+    const std::vector<std::pair<QString, QString>> steps = {{kCaller, ""}, {kCaller, "vaca"}, {other, ""}};
+    for (const auto& [sql, offered] : steps) {
+        SCOPED_TRACE(sql.toStdString());
+        ModalScript script(dlg, [&] {
+            EXPECT_EQ(offered, dlg.Word_Search->text());
+            dlg.Word_Search->setText("vaca");
+        });
+        open(sql);
+    }
 }
 
 TEST_F(PesquisaGlobal2Test, RowIdIsOfferedAndShown)

@@ -15,6 +15,7 @@
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Query.h"
 #include "platform/lang/LangDispatcher.h"
+#include "support/SqliteTrail.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -331,6 +332,37 @@ TEST_F(ModuleTest, UntranslatedMessageGivesAnEmptyMemoAndTwoEmptyLines)
               QStringLiteral("****** Mensagem Exibida ******\r\n\r\n\r\n****** Mensagem Técnica ******\r\nzzz ctb_online zzz\r\n"));
 }
 
+// The window cannot show a second error on top of itself; the one it shows
+// keeps its texts, and the second goes back to the caller (the application's
+// guard then shows it plainly).
+TEST_F(ModuleTest, ASecondErrorWhileTheWindowShowsKeepsTheFirstOnesTexts)
+{
+    rmmodule::DBSync(host->handle());
+    exec(QStringLiteral("insert into talvo.erro_regra(ordem, padrao, mensagem) values (-1, '%primeira%', 'Mensagem da primeira')"));
+    QString memo;
+    QString tecnica;
+    QString devolvida;
+    QTimer::singleShot(0, [&] {
+        try {
+            F_Erro->Translate(nullptr, tapp::Error(QStringLiteral("segunda falha")));
+        } catch (const tapp::Error& e) {
+            devolvida = e.message();
+        }
+        memo = F_Erro->Memo1->toPlainText();
+        tecnica = F_Erro->sMensagemTecnica;
+        F_Erro->SpeedButton1Click();
+    });
+    F_Erro->Translate(nullptr, tapp::Error(QStringLiteral("primeira falha")));
+
+    EXPECT_EQ(devolvida, QStringLiteral("segunda falha"));
+    EXPECT_EQ(memo, QStringLiteral("Mensagem da primeira"));
+    EXPECT_EQ(tecnica, QStringLiteral("primeira falha"));
+    F_Erro->Copiarinformaestcnicas1Click();
+    EXPECT_EQ(QApplication::clipboard()->text(),
+              QStringLiteral("****** Mensagem Exibida ******\r\nMensagem da primeira\r\n\r\n****** Mensagem Técnica ******\r\n"
+                             "primeira falha\r\n"));
+}
+
 TEST_F(ModuleTest, HandlerFailureStillShowsTheRawTextPlainly)
 {
     rmmodule::DBSync(host->handle());
@@ -352,7 +384,13 @@ TEST_F(ModuleTest, OnlineAccountingFailureRecordsAndClearsWithoutAWindowWhenNoth
 {
     rmmodule::DBSync(host->handle());
     tapp::ScriptedDialogs scripted([](const tapp::DialogRequest&) { return tapp::mbOK; });
+    testsupport::SqliteTrail trilha(host->connection());
     tapp::Application::instance().handleException(nullptr, std::make_exception_ptr(tapp::Error(QStringLiteral("ORA-20001: CTB_ONLINE falhou"))));
     EXPECT_TRUE(tapp::Dialogs::instance().history().empty());
+    // No row changed; the trail shows the record and the clean-up ran, in order.
+    EXPECT_EQ(trilha.changesTo(QStringLiteral("INCONSISTENCIA_")),
+              (QStringList{QStringLiteral("INSERT INTO TALVO_FIS.INCONSISTENCIA_CONTABILIZACAO SELECT * FROM TALVO_FIS.INCONSISTENCIA_PENDENTE"),
+                           QStringLiteral("DELETE FROM TALVO_FIS.INCONSISTENCIA_PENDENTE"),
+                           QStringLiteral("DELETE FROM TALVO_FIS.INCONSISTENCIA_CONTABILIZACAO")}));
     EXPECT_EQ(count(QStringLiteral("select count(*) from talvo_fis.inconsistencia_contabilizacao")), 0);
 }

@@ -598,4 +598,34 @@ TEST_F(NumEditWidgetTest, UnfocusedTextFollowsTheAlignment)
     }
 }
 
+// A code field as wide as the reporting window's: what it takes by typing it
+// also shows whole once the focus leaves, thousands points included, and a
+// value put in by the program that is too wide for them still shows whole.
+TEST_F(NumEditWidgetTest, AFieldShowsTheWholeOfEveryValueItTakes)
+{
+    edit->setFixedWidth(70);
+    edit->SetDecimals(0);
+    edit->SetShowSeparator(true);
+    QTest::qWait(0);
+    focusEdit();
+    type("9999999999999");
+    const double typed = edit->Value();
+    ASSERT_GT(typed, 0);
+    other->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(numedit::ValueToDisplayText(typed, 0, true), edit->PaintedText()) << "typed values keep their points";
+
+    const QColor base = edit->palette().color(QPalette::Active, QPalette::Base);
+    for (const double value : {typed, 9999999999.0, 99999999999999.0}) {
+        SCOPED_TRACE(value);
+        edit->SetValue(value);
+        const QString shown = edit->PaintedText();
+        EXPECT_EQ(numedit::TextToValue(shown), value) << shown.toStdString();
+        const Ink ink = inkOf(render(edit), base);
+        ASSERT_GE(ink.left, 0);
+        // Clipped text would end at the frame's inner edge on the left.
+        EXPECT_GT(ink.left, 4) << shown.toStdString();
+        EXPECT_LT(ink.right, edit->width() - 4);
+    }
+}
+
 } // namespace

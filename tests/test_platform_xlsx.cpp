@@ -1,6 +1,6 @@
-// The worksheet writer, checked by reading the saved files back with SheetJS
-// (tests/tools/xlsx_dump.js under node), so what is asserted is what a real
-// spreadsheet reader sees.
+// The worksheet writer, checked by reading the saved files back with openpyxl
+// (tests/tools/xlsx_dump.py), so what is asserted is what a real spreadsheet
+// reader sees.
 #include "main/TestMain.h"
 #include "platform/app/OutputFile.h"
 #include "platform/xlsx/Workbook.h"
@@ -12,7 +12,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -38,28 +37,26 @@ struct ReadSheet {
     std::map<int, double> widths;                   // column -> width in characters
 };
 
-QString nodeModulesDir()
+// Debian's openpyxl, under the system's Python (RM_PYTHON names another one).
+QString pythonProgram()
 {
-    const QString configured = qEnvironmentVariable("RM_NODE_MODULES");
-    return configured.isEmpty() ? QStringLiteral(RM_SOURCE_DIR "/tests/tools/node_modules") : configured;
+    return qEnvironmentVariable("RM_PYTHON", QStringLiteral("/usr/bin/python3"));
 }
 
 std::vector<ReadSheet> readBack(const QString& path)
 {
-    QProcess node;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("NODE_PATH"), nodeModulesDir());
-    node.setProcessEnvironment(env);
-    node.start(QStringLiteral("node"), {QStringLiteral(RM_SOURCE_DIR "/tests/tools/xlsx_dump.js"), path});
-    const bool finished = node.waitForFinished(60000);
-    const QByteArray errors = node.readAllStandardError();
-    if (!finished || node.exitStatus() != QProcess::NormalExit || node.exitCode() != 0) {
-        ADD_FAILURE() << "xlsx_dump.js failed (node on PATH? modules in " << nodeModulesDir().toStdString()
-                      << "?): exit code " << node.exitCode() << ", " << node.errorString().toStdString() << "\n"
+    QProcess reader;
+    reader.start(pythonProgram(), {QStringLiteral(RM_SOURCE_DIR "/tests/tools/xlsx_dump.py"), path});
+    const bool finished = reader.waitForFinished(60000);
+    const QByteArray errors = reader.readAllStandardError();
+    if (!finished || reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != 0) {
+        ADD_FAILURE() << "xlsx_dump.py failed (" << pythonProgram().toStdString()
+                      << " with python3-openpyxl?): exit code " << reader.exitCode() << ", "
+                      << reader.errorString().toStdString() << "\n"
                       << errors.toStdString();
         return {};
     }
-    const QJsonDocument document = QJsonDocument::fromJson(node.readAllStandardOutput());
+    const QJsonDocument document = QJsonDocument::fromJson(reader.readAllStandardOutput());
     std::vector<ReadSheet> sheets;
     for (const QJsonValue& sheetValue : document.object().value(QStringLiteral("sheets")).toArray()) {
         const QJsonObject sheetObject = sheetValue.toObject();

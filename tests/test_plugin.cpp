@@ -3,7 +3,9 @@
 // LibExit and unload.
 #include "main/TestMain.h"
 #include "plantdb/PlantDb.h"
+#include "platform/app/Application.h"
 #include "platform/app/Dialogs.h"
+#include "platform/app/Error.h"
 #include "platform/db/Database.h"
 
 #include <QApplication>
@@ -22,6 +24,30 @@ namespace {
 using ExFn = void (*)(void*, unsigned char);
 using DBSyncFn = void (*)(void*, void*, void*);
 using LibExitFn = void (*)();
+
+// A visible top-level window of that name, closed once seen; counts the
+// sightings (the way past a modal show).
+class FechaAoVer {
+public:
+    explicit FechaAoVer(const QString& nome) : m_nome(nome)
+    {
+        QObject::connect(&m_sonda, &QTimer::timeout, [this] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (w->objectName() == m_nome && w->isVisible()) {
+                    ++m_vezes;
+                    w->close();
+                }
+            }
+        });
+        m_sonda.start(10);
+    }
+    int vezes() const { return m_vezes; }
+
+private:
+    QString m_nome;
+    QTimer m_sonda;
+    int m_vezes = 0;
+};
 
 int visibleReportingWindows()
 {
@@ -103,10 +129,13 @@ TEST(PluginLifecycle, LoadSyncOpenExitUnloadLikeTheHost)
     EXPECT_EQ(asked.front().text, QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
     EXPECT_EQ(reportingWindows(), 0);
 
-    // Modeless twice: two independent windows, no clock check (only the high
-    // byte of the flag set means modeless).
+    // Modeless twice: two independent windows, no clock check. The second
+    // caller passes the flag as a wider value with only a high byte set, as a
+    // host with a four-byte Boolean may: only the low byte counts, so it is
+    // modeless too.
     ex(nullptr, 0);
-    ex(nullptr, static_cast<unsigned char>(0x100 & 0xFF));
+    using ExWideFn = void (*)(void*, unsigned int);
+    reinterpret_cast<ExWideFn>(reinterpret_cast<void*>(ex))(nullptr, 0x100u);
     EXPECT_EQ(visibleReportingWindows(), 2);
     EXPECT_EQ(asked.size(), 1u);
 
@@ -116,4 +145,55 @@ TEST(PluginLifecycle, LoadSyncOpenExitUnloadLikeTheHost)
 
     QSqlQuery q(host.connection());
     EXPECT_TRUE(q.exec(QStringLiteral("select 1 from dual"))) << "the host's connection stays open";
+}
+
+// The library's load hook runs the start block, which installs the review of
+// online-accounting failures in the error window; nothing in the library's own
+// static initialisation may undo that afterwards. Loaded as the host loads it,
+// an error carrying CTB_ONLINE must reach the review window.
+TEST(PluginLifecycle, AnOnlineAccountingFailureReachesTheReviewWindowInstalledAtLoad)
+{
+    const QString file = QDir(testmain::scratchDir()).filePath(QStringLiteral("revisao.db"));
+    plantdb::createSqlite(file);
+    qputenv("RMREPORT_SETTINGS", "/nonexistent/rmreport.ini");
+    tdb::Database host(QStringLiteral("HostDbRevisao"));
+    tdb::ConnectionSettings s;
+    s.file = file;
+    host.setConnectionSettings(s);
+    host.open();
+    auto contar = [&host](const QString& tabela) {
+        QSqlQuery q(host.connection());
+        EXPECT_TRUE(q.exec(QStringLiteral("select count(*) from talvo_fis.") + tabela));
+        return q.next() ? q.value(0).toInt() : -1;
+    };
+    {
+        QSqlQuery q(host.connection());
+        ASSERT_TRUE(q.exec(QStringLiteral("insert into talvo_fis.INCONSISTENCIA_PENDENTE values "
+                                          "(1, '2026-12-14 00:00:00', 7, 'ACERTO GADO', 'AC 7', 'Conta contábil não encontrada.')")))
+            << q.lastError().text().toStdString();
+    }
+
+    void* lib = dlopen(RM_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(lib, nullptr) << dlerror();
+    auto sync = reinterpret_cast<DBSyncFn>(dlsym(lib, "DBSync"));
+    auto exit = reinterpret_cast<LibExitFn>(dlsym(lib, "LibExit"));
+    ASSERT_TRUE(sync && exit);
+    sync(nullptr, host.handle(), nullptr);
+
+    tapp::ScriptedDialogs scripted([](const tapp::DialogRequest&) { return tapp::mbOK; });
+    tapp::Dialogs::instance().clearHistory();
+    FechaAoVer usuario(QStringLiteral("F_ProcessarContabilizacaoInconsistencia"));
+    tapp::Application::instance().handleException(
+        nullptr, std::make_exception_ptr(tapp::Error(QStringLiteral("ORA-20999: CTB_ONLINE falha ao contabilizar"))));
+
+    EXPECT_EQ(usuario.vezes(), 1);
+    const std::vector<tapp::DialogRequest>& asked = tapp::Dialogs::instance().history();
+    ASSERT_EQ(asked.size(), 1u) << "the review, and not the error's own message";
+    EXPECT_EQ(asked.front().kind, tapp::DialogRequest::Modal);
+    EXPECT_EQ(asked.front().objectName, QStringLiteral("F_ProcessarContabilizacaoInconsistencia"));
+    EXPECT_EQ(contar(QStringLiteral("INCONSISTENCIA_CONTABILIZACAO")), 0) << "cleared after the review";
+    EXPECT_EQ(contar(QStringLiteral("INCONSISTENCIA_PENDENTE")), 0);
+
+    exit();
+    ASSERT_EQ(dlclose(lib), 0);
 }

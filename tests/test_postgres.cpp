@@ -16,17 +16,16 @@
 #include "platform/db/PostgresDialect.h"
 #include "platform/db/Query.h"
 #include "platform/lang/LangDispatcher.h"
+#include "support/BackendJson.h"
 #include "support/PgCluster.h"
 
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTimer>
@@ -360,6 +359,26 @@ TEST_F(PgDemoQuery, PurchaseUnitAndSettlementTotalComeFromTheirRegisters)
     }
 }
 
+// A bulk load leaves the planner's statistics behind: without them it guesses
+// every table's size and the report queries scan whole tables per line.
+TEST_F(PgDemoQuery, TheDemoPlantIsAnalyzed)
+{
+    const char* const tables[] = {"talvo_pec.lote_abate_preco", "talvo_pec.lote_abate", "talvo_pec.acerto",
+                                  "talvo_pec.acerto_forma_pagamento", "talvo_pec.ordem_compra_gado",
+                                  "talvo_mat.nota_entrada_item", "talvo_pcp.recepcao_materia_prima"};
+    for (const char* table : tables) {
+        const QString name = QString::fromLatin1(table);
+        const QVariantMap which{{QStringLiteral("s"), name.section(QLatin1Char('.'), 0, 0)},
+                                {QStringLiteral("t"), name.section(QLatin1Char('.'), 1, 1)}};
+        EXPECT_GT(scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stats WHERE schemaname = :s AND tablename = :t"), which).toInt(), 0)
+            << table << " has no column statistics";
+        const double rows = scalar(QStringLiteral("SELECT reltuples FROM pg_class WHERE oid = CAST(:r AS regclass)"),
+                                   {{QStringLiteral("r"), name}}).toDouble();
+        const double counted = scalar(QStringLiteral("SELECT COUNT(*) FROM ") + name).toDouble();
+        EXPECT_EQ(rows, counted) << table;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // The module over a PostgreSQL plant: the host's own connection as the
 // superuser, the module's own connection (when it has no host's) as a clerk.
@@ -545,11 +564,32 @@ TEST_F(PgModule, TheErrorWindowTranslatesTheServersOwnText)
 TEST_F(PgModule, OnlineAccountingFailureRecordsAndClearsWithoutAWindowWhenNothingIsPending)
 {
     rmmodule::DBSync(host->handle());
+    // Nothing pending, so no row changes: statement triggers, which fire
+    // without rows too, note each step the branch asks of the server.
+    for (const char* ddl : {
+             "CREATE TABLE talvo_fis.passos_teste (n serial, passo text)",
+             "CREATE FUNCTION talvo_fis.anotar_passo() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+             "INSERT INTO talvo_fis.passos_teste (passo) VALUES (TG_OP || ' ' || TG_TABLE_NAME); RETURN NULL; END $$",
+             "CREATE TRIGGER anotar_registro AFTER INSERT OR DELETE ON talvo_fis.inconsistencia_contabilizacao "
+             "FOR EACH STATEMENT EXECUTE FUNCTION talvo_fis.anotar_passo()",
+             "CREATE TRIGGER anotar_pendente AFTER DELETE ON talvo_fis.inconsistencia_pendente "
+             "FOR EACH STATEMENT EXECUTE FUNCTION talvo_fis.anotar_passo()"}) {
+        QSqlQuery q(host->connection());
+        ASSERT_TRUE(q.exec(QString::fromUtf8(ddl))) << q.lastError().text().toStdString();
+    }
     tapp::ScriptedDialogs scripted([](const tapp::DialogRequest&) { return tapp::mbOK; });
     tapp::Application::instance().handleException(nullptr,
                                                   std::make_exception_ptr(tapp::Error(QStringLiteral("ORA-20001: CTB_ONLINE falhou"))));
     EXPECT_TRUE(tapp::Dialogs::instance().history().empty());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM talvo_fis.INCONSISTENCIA_CONTABILIZACAO")), 0);
+    QStringList passos;
+    QSqlQuery q(host->connection());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT passo FROM talvo_fis.passos_teste ORDER BY n")));
+    while (q.next())
+        passos << q.value(0).toString();
+    EXPECT_EQ(passos, (QStringList{QStringLiteral("INSERT inconsistencia_contabilizacao"),
+                                   QStringLiteral("DELETE inconsistencia_pendente"),
+                                   QStringLiteral("DELETE inconsistencia_contabilizacao")}));
 }
 
 // ---------------------------------------------------------------------------
@@ -602,7 +642,7 @@ TEST(PgServerOutage, TheNextQueryFailsPlainlyAndTheModuleConnectsAgainOnceTheSer
         EXPECT_TRUE(tdb::PostgresDialect().isConnectionLost(QSqlError(QString(), e.message(), QSqlError::StatementError)))
             << e.message().toStdString();
     }
-    EXPECT_EQ(db->state(), tdb::Database::State::NotConnected) << "the dead own connection is dropped";
+    EXPECT_EQ(db->state(), tdb::Database::State::OwnConnection) << "kept, to be made again with its session state";
     EXPECT_THROW(EmpresaAtual(), tdb::DatabaseError) << "no server to reconnect to";
     db->close();
     EXPECT_THROW(EmpresaAtual(), tdb::DatabaseError) << "no server to connect to";
@@ -824,56 +864,7 @@ INSTANTIATE_TEST_SUITE_P(Backends, ConcurrentBracketSaves,
 
 // ---------------------------------------------------------------------------
 // The same demo plant on both backends gives the same report data, value for
-// value, through the batch command (the code the window runs).
-
-namespace {
-
-QJsonObject batchJson(const QStringList& connection, const QString& mode, const QString& file)
-{
-    QProcess batch;
-    batch.start(QStringLiteral(RM_BINARY_DIR "/host/rmbatch"),
-                connection + QStringList{QStringLiteral("--last-month"), QStringLiteral("--company"), QStringLiteral("0"),
-                                         QStringLiteral("--mode"), mode, QStringLiteral("--json"), file});
-    if (!batch.waitForFinished(300000) || batch.exitCode() != 0) {
-        ADD_FAILURE() << "rmbatch " << mode.toStdString() << ": " << batch.readAllStandardError().toStdString();
-        return {};
-    }
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QJsonDocument::fromJson(f.readAll()).object();
-}
-
-// Compares two report JSON objects row by row; numbers to the tenth of a
-// cent (the databases compute in binary and in decimal), everything else
-// exactly. The database user is the connection's own and may differ.
-void expectSameData(const QJsonObject& sqlite, const QJsonObject& postgres)
-{
-    ASSERT_EQ(sqlite.keys(), postgres.keys());
-    for (const QString& dataset : sqlite.keys()) {
-        const QJsonArray a = sqlite[dataset].toArray();
-        const QJsonArray b = postgres[dataset].toArray();
-        ASSERT_EQ(a.size(), b.size()) << dataset.toStdString();
-        for (int row = 0; row < a.size(); ++row) {
-            const QJsonObject ra = a[row].toObject();
-            const QJsonObject rb = b[row].toObject();
-            ASSERT_EQ(ra.keys(), rb.keys()) << dataset.toStdString();
-            for (const QString& column : ra.keys()) {
-                if (column == QLatin1String("P_USUARIO"))
-                    continue;
-                const QJsonValue va = ra[column];
-                const QJsonValue vb = rb[column];
-                const std::string where = dataset.toStdString() + "[" + std::to_string(row) + "]." + column.toStdString();
-                if (va.isDouble() && vb.isDouble())
-                    EXPECT_NEAR(va.toDouble(), vb.toDouble(), 0.001) << where;
-                else
-                    EXPECT_EQ(va, vb) << where;
-            }
-        }
-    }
-}
-
-} // namespace
+// value and to the cent, through the batch command (the code the window runs).
 
 TEST(PgSameData, SummaryAndAnalyticalMatchTheEmbeddedDatabase)
 {
@@ -888,12 +879,14 @@ TEST(PgSameData, SummaryAndAnalyticalMatchTheEmbeddedDatabase)
 
     const QStringList sqlite{QStringLiteral("--db"), file};
     const QStringList postgres{QStringLiteral("--server"), plant.url(PgCluster::clerk())};
-    for (const QString mode : {QStringLiteral("summary"), QStringLiteral("analytical")}) {
-        const QJsonObject a = batchJson(sqlite, mode, dir.filePath(mode + QStringLiteral("-sqlite.json")));
-        const QJsonObject b = batchJson(postgres, mode, dir.filePath(mode + QStringLiteral("-postgres.json")));
+    const QStringList options{QStringLiteral("--last-month"), QStringLiteral("--company"), QStringLiteral("0")};
+    const QString rmbatch = QStringLiteral(RM_BINARY_DIR "/host/rmbatch");
+    for (const QString& mode : {QStringLiteral("summary"), QStringLiteral("analytical")}) {
+        const QJsonObject a = testsupport::batchJson(rmbatch, sqlite, mode, options, dir.filePath(mode + QStringLiteral("-sqlite.json")));
+        const QJsonObject b = testsupport::batchJson(rmbatch, postgres, mode, options, dir.filePath(mode + QStringLiteral("-postgres.json")));
         ASSERT_FALSE(a.isEmpty());
         const QJsonArray main = a[mode == QLatin1String("summary") ? QStringLiteral("Q_Abate") : QStringLiteral("Q_Analitico")].toArray();
         EXPECT_GT(main.size(), 0) << "the demo has data in the last month";
-        expectSameData(a, b);
+        testsupport::expectSameData(a, b);
     }
 }

@@ -24,7 +24,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QProcessEnvironment>
 
 #include <map>
 #include <QSqlDatabase>
@@ -139,6 +138,14 @@ TEST(GerarResumoPorPrazo, ExactHalfPercentRoundsToEven)
     const std::vector<ValorPorPrazo> prazos = {SoAbate(10, 27), SoAbate(3, 25), SoAbate(0, 148)};
     const auto linhas = GerarResumoPorPrazo(prazos, Padrao(), Totais(prazos));
     EXPECT_EQ(PercentuaisAbate(linhas), (std::vector<double>{74, 12, 14, 0, 0}));
+
+    // Amounts in cents of a total of 10.00: 0.35 is exactly 3.5 % (-> 4) and
+    // 1.05 exactly 10.5 % (-> 10), though 0.35 / 10 * 100 is 3.4999999999999996
+    // and 1.05 / 10 * 100 is 10.500000000000002 in binary.
+    const std::vector<ValorPorPrazo> centavos = {SoAbate(10, 1.05), SoAbate(3, 0.35), SoAbate(0, 8.6)};
+    TotaisPorPrazo dez;
+    dez.Abate = dez.Resumo = 10;
+    EXPECT_EQ(PercentuaisAbate(GerarResumoPorPrazo(centavos, Padrao(), dez)), (std::vector<double>{86, 4, 10, 0, 0}));
 }
 
 TEST(GerarResumoPorPrazo, FirstBracketWithoutValuePrintsZeroAndTheColumnNeedNotAddUp)
@@ -1123,15 +1130,12 @@ TEST(RmBatch, SpreadsheetHoldsTheSplitAsTheExportWritesIt)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QJsonArray resumo = LerJson(QString::fromUtf8(f.readAll()))["Q_ResumoPorPrazoPagamento"].toArray();
 
-    // Read back with a real spreadsheet reader.
-    QProcess node;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("NODE_PATH"),
-               qEnvironmentVariable("RM_NODE_MODULES", QStringLiteral(RM_SOURCE_DIR "/tests/tools/node_modules")));
-    node.setProcessEnvironment(env);
-    node.start(QStringLiteral("node"), {QStringLiteral(RM_SOURCE_DIR "/tests/tools/xlsx_dump.js"), planilha});
-    ASSERT_TRUE(node.waitForFinished(60000) && node.exitCode() == 0) << node.readAllStandardError().toStdString();
-    const QJsonArray folhas = QJsonDocument::fromJson(node.readAllStandardOutput()).object()["sheets"].toArray();
+    // Read back with a real spreadsheet reader (openpyxl).
+    QProcess leitor;
+    leitor.start(qEnvironmentVariable("RM_PYTHON", QStringLiteral("/usr/bin/python3")),
+                 {QStringLiteral(RM_SOURCE_DIR "/tests/tools/xlsx_dump.py"), planilha});
+    ASSERT_TRUE(leitor.waitForFinished(60000) && leitor.exitCode() == 0) << leitor.readAllStandardError().toStdString();
+    const QJsonArray folhas = QJsonDocument::fromJson(leitor.readAllStandardOutput()).object()["sheets"].toArray();
     ASSERT_EQ(folhas.size(), 2);
     EXPECT_EQ(folhas.at(0)["name"].toString(), QStringLiteral("Relatório"));
     std::map<std::pair<int, int>, QJsonValue> celulas;

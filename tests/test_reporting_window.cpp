@@ -460,6 +460,24 @@ TEST_F(ReportingWindowTest, ATableWithRowsIsNotSeeded)
     EXPECT_EQ(TabelaPrazos().size(), 2u);
 }
 
+// A session company missing from the list leaves the combo without a choice;
+// the run must not take that for "< Todas >".
+TEST_F(ReportingWindowTest, ASessionCompanyMissingFromTheListIsRunForThatCompanyNeverForAll)
+{
+    DataModule_Library->SetEmpresa(99);
+    Janela& j = Abrir();
+    EXPECT_EQ(j.DBLookupComboEmpresa->currentIndex(), -1);
+    EXPECT_EQ(j.Filtros().CodigoEmpresa, 99.0);
+    j.cxDataInicial->SetDate(kHoje.addDays(-60));
+    bool mostrou = false;
+    auto preview = FecharPreview(mostrou, &Relatorio());
+    QTest::mouseClick(j.B_Visualiza, Qt::LeftButton);
+    QCoreApplication::processEvents();  // the closer's check runs while it lives
+    EXPECT_FALSE(preview->abriu());
+    EXPECT_EQ(respostas->textos(), QStringList{DadosSintetico::MensagemSemDados});
+    EXPECT_TRUE(entregas.empty());
+}
+
 TEST_F(ReportingWindowTest, TabOrderFollowsTheSelectionControls)
 {
     Janela& j = Abrir();
@@ -980,3 +998,19 @@ TEST_F(ReportingWindowTest, TheToolbarFollowsTheLanguageAndTheCaptionStays)
 }
 
 } // namespace
+
+TEST_F(ReportingWindowTest, EveryCodeFieldTakesATenDigitCodeAndShowsItWhole)
+{
+    Janela& j = Abrir();
+    Analitico();
+    for (const CampoCodigoCaso& c : kCampos) {
+        TNumEdit* edit = j.*c.edit;
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("1234567890"));
+        j.cxDataInicial->setFocus();
+        EXPECT_EQ(edit->Value(), 1234567890.0) << c.nome;
+        const QString mostrado = QStringLiteral("1.234.567.890");
+        EXPECT_LT(edit->fontMetrics().horizontalAdvance(mostrado), edit->width()) << c.nome;
+    }
+}

@@ -65,18 +65,29 @@ BEGIN
 END
 $$;
 
+-- Codes arrive as numbers of any kind (a bound float, a literal, a column),
+-- so the routines below keep numeric parameters; each compares in the key's
+-- own type, or the primary key could not be used and every call would read
+-- the whole table. A value that is no whole number within the key's range
+-- matches no row, as it never equals an integer key.
+CREATE FUNCTION talvo.chave_inteira(p_valor numeric) RETURNS integer
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT CASE WHEN p_valor = trunc(p_valor) AND p_valor BETWEEN -2147483648 AND 2147483647
+                THEN p_valor::integer END
+$$;
+
 -- '@' when the company buys cattle by arrobas of 15 kg; 'KG', or null for a
 -- company without the parameter, means kilograms.
 CREATE FUNCTION talvo_pec.pkg_param_ordem_compra_gado_unidade_compra(p_empresa numeric) RETURNS varchar
 LANGUAGE sql STABLE AS $$
     SELECT p.unidade_compra
       FROM talvo_pec.param_ordem_compra_gado p
-     WHERE p.codigo_empresa = p_empresa
+     WHERE p.codigo_empresa = talvo.chave_inteira(p_empresa)
 $$;
 
 CREATE FUNCTION talvo_pec.pkg_acerto_valor_total_acerto(p_acerto numeric) RETURNS numeric
 LANGUAGE sql STABLE AS $$
     SELECT a.valor_total
       FROM talvo_pec.acerto a
-     WHERE a.id_acerto = p_acerto
+     WHERE a.id_acerto = talvo.chave_inteira(p_acerto)
 $$;

@@ -37,6 +37,12 @@
 --                       PESO and per kilogram of PESO, rounded to cents, 0
 --                       when the divisor is 0
 --
+-- Amounts multiply before they divide: the weight times the price is summed
+-- first and divided by the unit (15 for arrobas) once, and ratios of two
+-- amounts of an order use those sums, where the unit cancels. A decimal
+-- division is finite; dividing first turns an amount that ends in exactly
+-- half a cent into one just below it, which ROUND then takes down.
+--
 -- DIAS_ENTRE(a, b) is replaced by each database's day difference a - b.
 SELECT X.CODIGO_EMPRESA,
        X.ID_ORDEM_COMPRA_GADO,
@@ -65,7 +71,7 @@ SELECT X.CODIGO_EMPRESA,
        CASE WHEN X.QUANTIDADE = 0 THEN 0
             ELSE ROUND((X.VALOR_COMPRA + X.VALOR_FRETE + X.COMISSAO) / X.QUANTIDADE, 2) END AS VALOR_CABECA,
        CASE WHEN X.PESO = 0 THEN 0
-            ELSE ROUND((X.VALOR_COMPRA + X.VALOR_FRETE + X.COMISSAO) / (X.PESO / 15.0), 2) END AS VALOR_ARROBA,
+            ELSE ROUND((X.VALOR_COMPRA + X.VALOR_FRETE + X.COMISSAO) * 15 / X.PESO, 2) END AS VALOR_ARROBA,
        CASE WHEN X.PESO = 0 THEN 0
             ELSE ROUND((X.VALOR_COMPRA + X.VALOR_FRETE + X.COMISSAO) / X.PESO, 2) END AS VALOR_KG
   FROM (SELECT OC.CODIGO_EMPRESA,
@@ -82,13 +88,13 @@ SELECT X.CODIGO_EMPRESA,
                CASE WHEN OC.RASTREADO = 1 THEN 'S' ELSE 'N' END AS RASTREADO,
                L.QUANTIDADE,
                L.PESO,
-               CASE WHEN L.UNIDADES = 0 THEN 0
-                    ELSE ROUND(L.VALOR_BRUTO / L.UNIDADES, 2) END AS VALOR_UNITARIO,
-               ROUND(L.VALOR_BRUTO, 2) AS VALOR_COMPRA_BRUTO,
-               CASE WHEN L.VALOR_ACERTADO IS NULL THEN ROUND(L.VALOR_BRUTO, 2)
-                    WHEN L.VALOR_BRUTO_ORDEM = 0 THEN 0
-                    ELSE ROUND(L.VALOR_ACERTADO * L.VALOR_BRUTO / L.VALOR_BRUTO_ORDEM, 2) END AS VALOR_COMPRA,
-               ROUND(L.VALOR_BRUTO * OC.ALIQUOTA_ICMS / 100.0, 2) AS VALOR_ICMS,
+               CASE WHEN L.PESO = 0 THEN 0
+                    ELSE ROUND(L.VALOR_PESO / L.PESO, 2) END AS VALOR_UNITARIO,
+               ROUND(L.VALOR_PESO / L.UNIDADE, 2) AS VALOR_COMPRA_BRUTO,
+               CASE WHEN L.VALOR_ACERTADO IS NULL THEN ROUND(L.VALOR_PESO / L.UNIDADE, 2)
+                    WHEN L.VALOR_PESO_ORDEM = 0 THEN 0
+                    ELSE ROUND(L.VALOR_ACERTADO * L.VALOR_PESO / L.VALOR_PESO_ORDEM, 2) END AS VALOR_COMPRA,
+               ROUND(L.VALOR_PESO * OC.ALIQUOTA_ICMS / (100.0 * L.UNIDADE), 2) AS VALOR_ICMS,
                CASE WHEN L.QUANTIDADE_ORDEM = 0 THEN 0
                     ELSE ROUND(OC.VALOR_FRETE * L.QUANTIDADE / L.QUANTIDADE_ORDEM, 2) END AS VALOR_FRETE,
                OC.KM_NEGOCIADO,
@@ -116,10 +122,10 @@ SELECT X.CODIGO_EMPRESA,
                        B.ID_ESPECIE_GADO,
                        B.QUANTIDADE,
                        B.PESO,
-                       B.VALOR_BRUTO,
-                       B.UNIDADES,
+                       B.VALOR_PESO,
+                       B.UNIDADE,
                        SUM(B.QUANTIDADE) OVER (PARTITION BY B.ID_ORDEM_COMPRA_GADO) AS QUANTIDADE_ORDEM,
-                       SUM(B.VALOR_BRUTO) OVER (PARTITION BY B.ID_ORDEM_COMPRA_GADO) AS VALOR_BRUTO_ORDEM,
+                       SUM(B.VALOR_PESO) OVER (PARTITION BY B.ID_ORDEM_COMPRA_GADO) AS VALOR_PESO_ORDEM,
                        (SELECT SUM(AC.VALOR_TOTAL)
                           FROM talvo_pec.ACERTO AC
                          WHERE AC.ID_ORDEM_COMPRA_GADO = B.ID_ORDEM_COMPRA_GADO
@@ -128,9 +134,8 @@ SELECT X.CODIGO_EMPRESA,
                                CA.ID_ESPECIE_GADO,
                                SUM(LO.QUANTIDADE) AS QUANTIDADE,
                                SUM(LO.PESO) AS PESO,
-                               SUM(CASE WHEN UC.UNIDADE_COMPRA = '@' THEN LO.PESO / 15.0 ELSE LO.PESO END
-                                   * LO.VALOR_UNITARIO) AS VALOR_BRUTO,
-                               SUM(CASE WHEN UC.UNIDADE_COMPRA = '@' THEN LO.PESO / 15.0 ELSE LO.PESO END) AS UNIDADES
+                               SUM(LO.PESO * LO.VALOR_UNITARIO) AS VALOR_PESO,
+                               CASE WHEN UC.UNIDADE_COMPRA = '@' THEN 15 ELSE 1 END AS UNIDADE
                           FROM talvo_pec.LOTE_ABATE_PRECO LO
                           JOIN talvo_pec.LOTE_ABATE LA
                             ON LA.ID_LOTE_ABATE = LO.ID_LOTE_ABATE
@@ -141,7 +146,7 @@ SELECT X.CODIGO_EMPRESA,
                           LEFT JOIN talvo_pec.PARAM_ORDEM_COMPRA_GADO UC
                             ON UC.CODIGO_EMPRESA = OCB.CODIGO_EMPRESA
                          WHERE LO.TIPO_PESO = CASE WHEN OCB.PESO_MORTO = 1 THEN 'M' ELSE 'V' END
-                         GROUP BY LA.ID_ORDEM_COMPRA_GADO, CA.ID_ESPECIE_GADO) B) L
+                         GROUP BY LA.ID_ORDEM_COMPRA_GADO, CA.ID_ESPECIE_GADO, UC.UNIDADE_COMPRA) B) L
           JOIN talvo_pec.ORDEM_COMPRA_GADO OC
             ON OC.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO
           JOIN talvo_pec.ESPECIE_GADO E

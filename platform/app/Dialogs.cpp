@@ -92,7 +92,11 @@ bool Dialogs::printDialog(QPrinter& printer, QWidget* parent, int minPage, int m
 {
     DialogRequest request;
     request.kind = DialogRequest::Print;
+    // The file the dialog offers for printing to a file: the printer's own or,
+    // without one, the document name with the PDF suffix, as Qt's dialog does.
     request.text = printer.outputFileName();
+    if (request.text.isEmpty() && !printer.docName().isEmpty())
+        request.text = printer.docName() + QStringLiteral(".pdf");
     if (m_responder)
         return answer(request) == mbOK;
     m_history.push_back(request);

@@ -85,50 +85,19 @@ void Database::open()
         return;
     auto dialect = Dialect::create(m_settings.backend);
     const QString connectionName = QStringLiteral("%1#%2").arg(m_name).arg(++g_connectionCounter);
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(dialect->driverName(), connectionName);
-        if (m_settings.isPostgres()) {
-            db.setHostName(m_settings.host);
-            db.setPort(m_settings.port);
-            db.setDatabaseName(m_settings.database);
-            db.setUserName(m_settings.user);
-            if (!m_settings.password.isEmpty())
-                db.setPassword(m_settings.password);
-            // A server that vanishes without closing the socket must not stall
-            // the window for ever: keepalives notice it within a minute.
-            db.setConnectOptions(QStringLiteral("connect_timeout=10;keepalives=1;keepalives_idle=30;"
-                                                "keepalives_interval=10;keepalives_count=3"));
-        } else {
-            if (m_settings.file.isEmpty() || !QFileInfo(m_settings.file).isFile()) {
-                db = QSqlDatabase();
-                QSqlDatabase::removeDatabase(connectionName);
-                throw DatabaseError(QStringLiteral("Banco de dados não encontrado: %1")
-                                        .arg(m_settings.file.isEmpty() ? QStringLiteral("(nenhum arquivo configurado)") : m_settings.file));
-            }
-            db.setDatabaseName(m_settings.file);
-        }
-        if (!db.open()) {
-            const QString why = db.lastError().text();
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(connectionName);
-            throw DatabaseError(QStringLiteral("Não foi possível conectar ao banco de dados (%1): %2").arg(m_settings.describe(), why));
-        }
-        if (m_settings.isPostgres())
-            db.exec(QStringLiteral("SET client_min_messages TO warning"));
-        try {
-            dialect->prepareConnection(db, m_settings);
-        } catch (...) {
-            db.close();
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(connectionName);
-            throw;
-        }
+    QSqlDatabase::addDatabase(dialect->driverName(), connectionName);
+    try {
+        connectUnder(connectionName, *dialect);
+    } catch (...) {
+        QSqlDatabase::removeDatabase(connectionName);
+        throw;
     }
     m_ownDialect = std::move(dialect);
     m_own = std::make_unique<Handle>();
     m_own->session = &m_session;
     m_own->connectionName = connectionName;
     m_own->dialect = m_ownDialect.get();
+    m_own->owner = this;
     m_session.registerHandle(m_own.get());
     m_state = State::OwnConnection;
     if (m_afterConnect) {
@@ -139,6 +108,72 @@ void Database::open()
             throw;
         }
     }
+}
+
+void Database::connectUnder(const QString& connectionName, Dialect& dialect)
+{
+    QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    if (m_settings.isPostgres()) {
+        db.setHostName(m_settings.host);
+        db.setPort(m_settings.port);
+        db.setDatabaseName(m_settings.database);
+        db.setUserName(m_settings.user);
+        if (!m_settings.password.isEmpty())
+            db.setPassword(m_settings.password);
+        // A server that vanishes without closing the socket must not stall
+        // the window for ever: keepalives notice it within a minute.
+        db.setConnectOptions(QStringLiteral("connect_timeout=10;keepalives=1;keepalives_idle=30;"
+                                            "keepalives_interval=10;keepalives_count=3"));
+    } else {
+        if (m_settings.file.isEmpty() || !QFileInfo(m_settings.file).isFile()) {
+            throw DatabaseError(QStringLiteral("Banco de dados não encontrado: %1")
+                                    .arg(m_settings.file.isEmpty() ? QStringLiteral("(nenhum arquivo configurado)") : m_settings.file));
+        }
+        db.setDatabaseName(m_settings.file);
+    }
+    if (!db.open())
+        throw DatabaseError(QStringLiteral("Não foi possível conectar ao banco de dados (%1): %2").arg(m_settings.describe(), db.lastError().text()));
+    if (m_settings.isPostgres())
+        db.exec(QStringLiteral("SET client_min_messages TO warning"));
+    try {
+        dialect.prepareConnection(db, m_settings);
+    } catch (...) {
+        db.close();
+        throw;
+    }
+}
+
+void Database::reconnect()
+{
+    if (m_state != State::OwnConnection || !m_own)
+        throw DatabaseError(QStringLiteral("Database handle is no longer valid"));
+    // A transaction cut by the lost connection is gone; carrying on in a new
+    // session would run its remaining statements outside of it.
+    if (m_own->openTransactions > 0)
+        throw DatabaseError(QStringLiteral("A conexão com o banco de dados caiu durante uma transação (%1)").arg(m_settings.describe()));
+    QSqlDatabase::database(m_own->connectionName, false).close();
+    connectUnder(m_own->connectionName, *m_ownDialect);
+    QSqlDatabase db = QSqlDatabase::database(m_own->connectionName, false);
+    for (const SessionStatement& statement : m_own->sessionState) {
+        QSqlQuery q(db);
+        bool ok = q.prepare(statement.sql);
+        for (auto it = statement.values.cbegin(); ok && it != statement.values.cend(); ++it)
+            q.bindValue(QLatin1Char(':') + it.key(), it.value());
+        if (!ok || !q.exec()) {
+            const QString why = q.lastError().databaseText().isEmpty() ? q.lastError().text() : q.lastError().databaseText();
+            q = QSqlQuery();
+            db.close();
+            throw DatabaseError(QStringLiteral("Não foi possível restaurar a sessão do banco de dados (%1): %2")
+                                    .arg(m_settings.describe(), why.trimmed()));
+        }
+    }
+    m_own->lost = false;
+}
+
+void Database::markConnectionLost()
+{
+    if (Handle* h = handle())
+        h->lost = true;
 }
 
 void Database::closeOwn()
@@ -204,6 +239,12 @@ QSqlDatabase Database::connection()
     Handle* h = handle();
     if (!h || !m_session.ownsHandle(h))
         throw DatabaseError(QStringLiteral("Database handle is no longer valid"));
+    if (h->lost || !QSqlDatabase::database(h->connectionName, false).isOpen()) {
+        // Own or adopted alike: the connection's owner connects again.
+        if (!h->owner)
+            throw DatabaseError(QStringLiteral("Database handle is no longer valid"));
+        h->owner->reconnect();
+    }
     return QSqlDatabase::database(h->connectionName, false);
 }
 
@@ -235,23 +276,44 @@ void Database::closeDataSets()
         ds->close();
 }
 
-Transaction::Transaction(Database& db) : m_connection(db.connection())
+Transaction::Transaction(Database& db) : m_db(db), m_connection(db.connection()), m_handle(db.handle())
 {
-    if (!m_connection.transaction())
+    if (!m_connection.transaction()) {
+        noteLostConnection();
         throw DatabaseError(m_connection.lastError().text());
+    }
+    ++m_handle->openTransactions;
 }
 
 Transaction::~Transaction()
 {
     if (!m_done)
         m_connection.rollback();
+    end();
 }
 
 void Transaction::commit()
 {
-    if (!m_connection.commit())
+    if (!m_connection.commit()) {
+        noteLostConnection();
         throw DatabaseError(m_connection.lastError().text());
+    }
     m_done = true;
+    end();
+}
+
+void Transaction::end()
+{
+    if (m_handle && m_db.session().ownsHandle(m_handle) && m_handle->openTransactions > 0)
+        --m_handle->openTransactions;
+    m_handle = nullptr;
+}
+
+void Transaction::noteLostConnection()
+{
+    Handle* h = m_db.handle();
+    if (h && h->dialect && h->dialect->isConnectionLost(m_connection.lastError()))
+        h->lost = true;
 }
 
 } // namespace tdb

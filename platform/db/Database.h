@@ -57,6 +57,13 @@ public:
     void adopt(Handle* handle);
     // Lets go of an adopted handle (the owner's connection stays open).
     void releaseHandle();
+    // The server went away under the handle held: the next statement connects
+    // again (see Handle). Attached datasets keep their rows.
+    void markConnectionLost();
+    // Connects the own connection again under its name and restores the
+    // session state recorded on its handle. Throws when either fails; the
+    // handle then stays lost.
+    void reconnect();
 
     // The handle of the connection held (own or adopted); nullptr when none.
     Handle* handle() const;
@@ -70,6 +77,7 @@ public:
 
 private:
     void closeOwn();
+    void connectUnder(const QString& connectionName, Dialect& dialect);
 
     QString m_name;
     Session& m_session;
@@ -83,7 +91,8 @@ private:
     QList<DataSet*> m_dataSets;
 };
 
-// Rolls back unless commit() is reached.
+// Rolls back unless commit() is reached. While it is open, a lost connection
+// is not made again under it.
 class Transaction {
 public:
     explicit Transaction(Database& db);
@@ -93,7 +102,12 @@ public:
     Transaction& operator=(const Transaction&) = delete;
 
 private:
+    void end();
+    void noteLostConnection();
+
+    Database& m_db;
     QSqlDatabase m_connection;
+    Handle* m_handle = nullptr;
     bool m_done = false;
 };
 

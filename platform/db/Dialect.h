@@ -60,6 +60,10 @@ public:
     virtual QVariant fromDb(const QVariant& value) const = 0;
     // True when the error means the connection is gone.
     virtual bool isConnectionLost(const QSqlError& error) const = 0;
+    // What a statement (as procedure() or enableRole() spell it) sets in the
+    // server session ("empresa", "nls", "role"); empty for any other
+    // statement. A connection made again replays the last one of each.
+    virtual QString sessionKey(const QString& sql) const = 0;
 
     static std::unique_ptr<Dialect> create(const QString& backend);
 };

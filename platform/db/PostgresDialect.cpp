@@ -103,11 +103,16 @@ QStringList PostgresDialect::lockTableExclusive(const QString& table) const
     return {QStringLiteral("SELECT talvo.lock_table_exclusive(%1)").arg(literal(table.trimmed().toLower()))};
 }
 
+// No JIT compilation: the report statements' estimated costs pass the
+// server's threshold (their sub-selects run once per line), and compiling
+// their expressions took longer than running them (0.2 s a statement).
 void PostgresDialect::prepareConnection(QSqlDatabase& db, const ConnectionSettings&)
 {
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("SET search_path TO \"$user\", public, oracle, pg_catalog")))
-        throw DatabaseError(q.lastError().databaseText());
+    for (const QString& sql : {QStringLiteral("SET search_path TO \"$user\", public, oracle, pg_catalog"), QStringLiteral("SET jit = off")}) {
+        if (!q.exec(sql))
+            throw DatabaseError(q.lastError().databaseText());
+    }
 }
 
 QString PostgresDialect::rewrite(const QString& sql) const
@@ -157,6 +162,21 @@ bool PostgresDialect::isConnectionLost(const QSqlError& error) const
         return false;
     return error.type() == QSqlError::ConnectionError || isConnectionState(error.nativeErrorCode())
         || isConnectionText(error.databaseText()) || isConnectionText(error.driverText());
+}
+
+QString PostgresDialect::sessionKey(const QString& sql) const
+{
+    static const QList<QPair<QString, QString>> keys = {
+        {QStringLiteral("select talvo.pkg_talvo_set_empresa("), QStringLiteral("empresa")},
+        {QStringLiteral("select talvo.set_nls_parameters("), QStringLiteral("nls")},
+        {QStringLiteral("select set_config('role',"), QStringLiteral("role")},
+    };
+    const QString s = sql.simplified().toLower();
+    for (const auto& [start, key] : keys) {
+        if (s.startsWith(start))
+            return key;
+    }
+    return QString();
 }
 
 std::unique_ptr<Dialect> createPostgresDialect()

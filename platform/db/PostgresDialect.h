@@ -31,6 +31,7 @@ public:
     QVariant toDb(const QVariant& value) const override;
     QVariant fromDb(const QVariant& value) const override;
     bool isConnectionLost(const QSqlError& error) const override;
+    QString sessionKey(const QString& sql) const override;
 
     // "talvo_pec.pkg_acerto.valor_total_acerto" -> "talvo_pec.pkg_acerto_valor_total_acerto"
     static QString routineName(const QString& routine);

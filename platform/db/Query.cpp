@@ -178,10 +178,10 @@ void Query::run(const QString& text, bool select)
     try {
         execute(db, text, select);
     } catch (const ConnectionLost& lost) {
-        // An own connection is dropped (after every handle on it is gone) so
-        // the next statement connects afresh; an adopted one is the host's.
-        if (db.state() == Database::State::OwnConnection)
-            db.close();
+        // The statement failed; the next one connects again, own connection
+        // or the host's alike. Datasets keep their rows, so nothing a user
+        // edited goes with the connection.
+        db.markConnectionLost();
         throw DatabaseError(lost.message());
     }
 }
@@ -215,8 +215,10 @@ void Query::execute(Database& db, const QString& text, bool select)
         throw DatabaseError(errorText(q.lastError()));
     }
     m_rowsAffected = q.numRowsAffected();
-    if (!select)
+    if (!select) {
+        rememberSessionState(db, dialect, sql);
         return;
+    }
 
     const QSqlRecord record = q.record();
     std::vector<FieldDef> fields(record.count());
@@ -245,12 +247,27 @@ void Query::execute(Database& db, const QString& text, bool select)
             row[i] = std::move(v);
         }
         rows.push_back(std::move(row));
+        if (m_rowProgress && rows.size() % RowProgressStep == 0)
+            m_rowProgress(RowProgressStep);
     }
     if (q.lastError().isValid())
         throw DatabaseError(errorText(q.lastError()));
+    if (m_rowProgress)
+        m_rowProgress(static_cast<int>(rows.size() % RowProgressStep));
     setFields(fields);
     setRows(std::move(rows));
     setActive();
+}
+
+void Query::rememberSessionState(Database& db, const Dialect& dialect, const QString& sql) const
+{
+    SessionStatement statement{dialect.sessionKey(sql), sql, {}};
+    Handle* handle = db.handle();
+    if (statement.key.isEmpty() || !handle)
+        return;
+    for (const QString& name : parseParamNames(sql))
+        statement.values.insert(name, dialect.toDb(m_values.value(name.toUpper())));
+    handle->rememberSessionStatement(statement);
 }
 
 void Query::open()

@@ -3,9 +3,12 @@
 
 #include <QStringList>
 
+#include <functional>
+
 namespace tdb {
 
 class Database;
+class Dialect;
 
 // A statement on a named database ("Data_Base" unless told otherwise), its
 // named parameters and, once opened, its rows held in memory (a DataSet, so the
@@ -40,6 +43,13 @@ public:
     QVariant param(const QString& name) const;
     QHash<QString, QVariant> paramValues() const { return m_values; }
 
+    // Told how many more rows open() has read, every RowProgressStep rows and
+    // once for the rest; it may throw to stop the read, which leaves the
+    // query closed. Null for none.
+    using RowProgress = std::function<void(int rows)>;
+    static constexpr int RowProgressStep = 256;
+    void setRowProgress(RowProgress progress) { m_rowProgress = std::move(progress); }
+
     void open();        // SELECT: runs and reads every row
     void execSql();     // any other statement
     void close() override;
@@ -57,12 +67,16 @@ private:
     void reparse();
     void run(const QString& text, bool select);
     void execute(Database& db, const QString& text, bool select);
+    // A statement that set the server session's state is kept on the
+    // connection's handle, to be replayed when the connection is made again.
+    void rememberSessionState(Database& db, const Dialect& dialect, const QString& sql) const;
 
     QString m_databaseName;
     QStringList m_sql;
     QStringList m_paramNames;
     QHash<QString, QVariant> m_values;  // upper-case name -> value
     int m_rowsAffected = 0;
+    RowProgress m_rowProgress;
 };
 
 } // namespace tdb

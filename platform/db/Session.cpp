@@ -4,6 +4,17 @@
 
 namespace tdb {
 
+void Handle::rememberSessionStatement(const SessionStatement& statement)
+{
+    for (SessionStatement& known : sessionState) {
+        if (known.key == statement.key) {
+            known = statement;
+            return;
+        }
+    }
+    sessionState.push_back(statement);
+}
+
 Session& Session::defaultSession()
 {
     static Session session;

@@ -1,19 +1,42 @@
 #pragma once
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <QVariant>
+
+#include <vector>
 
 namespace tdb {
 
 class Database;
 class Dialect;
 
+// A statement that shaped the state of a connection's server session (its
+// company, language settings, role), with the values it was bound to.
+struct SessionStatement {
+    QString key;  // what it sets; a later statement with the same key replaces it
+    QString sql;
+    QHash<QString, QVariant> values;  // name -> value as bound
+};
+
 // The database engine's handle of one open connection. It belongs to the
 // session of the Database that opened it; whoever adopts it uses the same
 // connection and never closes it.
+//
+// A connection whose server went away is marked lost; the next statement on
+// the handle, by its owner or by whoever adopted it, has the owner connect
+// again under the same name and replay the session state recorded here, so
+// the new server session is the one the old session was.
 struct Handle {
     class Session* session = nullptr;
     QString connectionName;
     Dialect* dialect = nullptr;
+    Database* owner = nullptr;
+    bool lost = false;
+    int openTransactions = 0;
+    std::vector<SessionStatement> sessionState;  // in the order first set
+
+    void rememberSessionStatement(const SessionStatement& statement);
 };
 
 // A database session: the registry of Database objects by name and of the

@@ -147,6 +147,23 @@ void sqlRound(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     sqlite3_result_double(ctx, decimalRound(sqlite3_value_double(argv[0]), places));
 }
 
+// SQLite's own upper() and lower() change only ASCII letters, so "á" would
+// stay lower case; Oracle and PostgreSQL under a UTF-8 locale change every
+// letter, and a search on Portuguese names depends on it.
+void resultCaseMapped(sqlite3_context* ctx, sqlite3_value* arg, bool upper)
+{
+    if (sqlite3_value_type(arg) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(arg)), sqlite3_value_bytes(arg));
+    const QByteArray utf8 = (upper ? text.toUpper() : text.toLower()).toUtf8();
+    sqlite3_result_text(ctx, utf8.constData(), utf8.size(), SQLITE_TRANSIENT);
+}
+
+void sqlUpper(sqlite3_context* ctx, int, sqlite3_value** argv) { resultCaseMapped(ctx, argv[0], true); }
+void sqlLower(sqlite3_context* ctx, int, sqlite3_value** argv) { resultCaseMapped(ctx, argv[0], false); }
+
 sqlite3* handleOf(QSqlDatabase& db)
 {
     QVariant v = db.driver()->handle();
@@ -201,6 +218,8 @@ void SqliteDialect::registerFunctions(QSqlDatabase& db)
     sqlite3_create_function_v2(h, "lpad", 3, flags, nullptr, sqlLpad, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(h, "round", 1, flags, nullptr, sqlRound, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(h, "round", 2, flags, nullptr, sqlRound, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(h, "upper", 1, flags, nullptr, sqlUpper, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(h, "lower", 1, flags, nullptr, sqlLower, nullptr, nullptr, nullptr);
 }
 
 QStringList SqliteDialect::prepare(QSqlDatabase& db, const QString& mainFile)
@@ -371,6 +390,20 @@ QVariant SqliteDialect::fromDb(const QVariant& value) const
 bool SqliteDialect::isConnectionLost(const QSqlError&) const
 {
     return false;
+}
+
+QString SqliteDialect::sessionKey(const QString& sql) const
+{
+    static const QList<QPair<QString, QString>> keys = {
+        {QStringLiteral("update temp.talvo_sessao set empresa "), QStringLiteral("empresa")},
+        {QStringLiteral("update temp.talvo_sessao set nls "), QStringLiteral("nls")},
+    };
+    const QString s = sql.simplified().toLower();
+    for (const auto& [start, key] : keys) {
+        if (s.startsWith(start))
+            return key;
+    }
+    return QString();
 }
 
 std::unique_ptr<Dialect> createPostgresDialect();

@@ -35,6 +35,7 @@ public:
     QVariant toDb(const QVariant& value) const override;
     QVariant fromDb(const QVariant& value) const override;
     bool isConnectionLost(const QSqlError& error) const override;
+    QString sessionKey(const QString& sql) const override;
 
     // Attaches the schema files beside mainFile, creates the cross-schema temp
     // views and registers decode, nvl, lpad and a decimal round. Used by the

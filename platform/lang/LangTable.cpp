@@ -1,6 +1,7 @@
 #include "platform/lang/LangTable.h"
 
 #include "platform/lang/LangDispatcher.h"
+#include "platform/lang/QtTranslations.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -18,6 +19,10 @@ void LangTable::add(const QString& objectName, const QString& property, const QS
 void LangTable::apply(int language) const
 {
     m_language = language;
+    // Controls that name months and days (the date fields' calendars) follow
+    // the window's locale.
+    if (auto* w = qobject_cast<QWidget*>(m_window))
+        w->setLocale(localeOf(language));
     for (const Entry& e : m_entries) {
         QObject* target = e.objectName.isEmpty() ? m_window : m_window->findChild<QObject*>(e.objectName);
         if (!target || e.texts.isEmpty())

@@ -16,7 +16,8 @@ class LangDispatcher;
 // A window's table of texts in languages 1 to 3. Each entry names an object of
 // the window (by objectName) and a property ("caption" is the window title or a
 // button's text, "hint" the tool tip). Connected to a dispatcher, it re-applies
-// itself whenever the language changes.
+// itself whenever the language changes, and gives the window the language's
+// locale.
 class LangTable {
 public:
     struct Entry {

@@ -3,6 +3,7 @@
 #include "platform/report/BodyRun.h"
 #include "platform/report/LayoutContext.h"
 #include "platform/report/ReportDefinition.h"
+#include "platform/report/ReportProgress.h"
 
 namespace trep {
 
@@ -40,6 +41,10 @@ Document Paginator::run()
                 ctx.bands.placeFixed(footer, main, margins.left(), footerTop);
         },
         [&] {
+            if (m_progress) {
+                m_progress->pageStarted(cursor.page() + 1);
+                m_progress->checkCancelled();
+            }
             header.runBeforePrint(main.row());
             if (header.isVisible())
                 cursor.setY(ctx.bands.placeFixed(header, main, margins.left(), cursor.y()));

@@ -7,6 +7,7 @@
 namespace trep {
 
 class ReportDefinition;
+class ReportProgress;
 
 // Lays a report definition out into pages in one pass over its pipelines.
 // Before-print handlers run during the pass, in print order.
@@ -17,6 +18,8 @@ public:
 
     // The print date and time the system variables show (now by default).
     void setPrintTime(const QDateTime& time) { m_printTime = time; }
+    // Told of every page started; may stop the run with ReportCancelled.
+    void setProgress(ReportProgress* progress) { m_progress = progress; }
 
     Document run();
 
@@ -24,6 +27,7 @@ private:
     const ReportDefinition& m_definition;
     const tapp::FormatSettings& m_format;
     QDateTime m_printTime;
+    ReportProgress* m_progress = nullptr;
 };
 
 } // namespace trep

@@ -1,5 +1,6 @@
 #include "platform/report/Printing.h"
 
+#include "platform/app/FileNames.h"
 #include "platform/app/OutputFile.h"
 #include "platform/report/Document.h"
 #include "platform/report/PagePainter.h"
@@ -90,7 +91,8 @@ void printToPrinter(const Document& document, QPrinter& printer, int fromPage, i
     }
     printer.setFullPage(true);
     printer.setPageLayout(paperLayout(document));
-    printer.setDocName(document.title);
+    // The print dialog proposes the document name as the file to print to.
+    printer.setDocName(tapp::validFileName(document.title));
     QPainter painter;
     if (!painter.begin(&printer))
         throw ReportError(QStringLiteral("Não foi possível iniciar a impressão em \"%1\".").arg(printer.printerName()));

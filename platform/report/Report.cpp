@@ -1,6 +1,7 @@
 #include "platform/report/Report.h"
 
 #include "platform/app/Dialogs.h"
+#include "platform/app/FileNames.h"
 #include "platform/report/Paginator.h"
 #include "platform/report/Printing.h"
 #include "platform/report/ReportError.h"
@@ -11,10 +12,14 @@ namespace trep {
 
 std::shared_ptr<const Document> Report::prepare()
 {
+    m_document.reset();
+    m_documentPending = false;
     Paginator paginator(m_definition);
     if (m_printTime.isValid())
         paginator.setPrintTime(m_printTime);
+    paginator.setProgress(m_progress);
     m_document = std::make_shared<const Document>(paginator.run());
+    m_documentPending = true;
     return m_document;
 }
 
@@ -49,6 +54,7 @@ void Report::send(DeviceType device)
 {
     if (!m_document)
         prepare();
+    m_documentPending = false;
     switch (device) {
     case DeviceType::PDFFile:
         if (m_outputFileName.isEmpty())
@@ -71,7 +77,8 @@ void Report::send(DeviceType device)
 void Report::printWithDialog(const Document& document)
 {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(document.title);
+    // The print dialog proposes the document name as the file to print to.
+    printer.setDocName(tapp::validFileName(document.title));
     if (m_allowPrintToFile && !m_outputFileName.isEmpty()) {
         // The dialog proposes printing to this file; the user may still pick a printer.
         printer.setOutputFormat(QPrinter::PdfFormat);

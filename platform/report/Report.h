@@ -52,6 +52,8 @@ class QPrinter;
 
 namespace trep {
 
+class ReportProgress;
+
 class Report {
 public:
     enum class DeviceType { Screen, Printer, PDFFile };
@@ -70,9 +72,17 @@ public:
     ReportDefinition& definition() { return m_definition; }
     const ReportDefinition& definition() const { return m_definition; }
 
-    // Lays the report out (running its handlers) and keeps the result.
+    // Lays the report out (running its handlers) and keeps the result. A
+    // failed or cancelled layout leaves no document.
     std::shared_ptr<const Document> prepare();
     std::shared_ptr<const Document> document() const { return m_document; }
+    // A document laid out by prepare() that no device has received yet: a
+    // viewer shows it as it is instead of laying the report out again.
+    bool documentPending() const { return m_documentPending; }
+
+    // Told of the pages the next layouts start, and able to cancel them
+    // (ReportCancelled); not owned, null for none.
+    void setProgress(ReportProgress* progress) { m_progress = progress; }
 
     DeviceType deviceType() const { return m_device; }
     void setDeviceType(DeviceType device) { m_device = device; }
@@ -113,6 +123,8 @@ private:
 
     ReportDefinition m_definition;
     std::shared_ptr<const Document> m_document;
+    bool m_documentPending = false;
+    ReportProgress* m_progress = nullptr;
     DeviceType m_device = DeviceType::Screen;
     QString m_outputFileName;
     bool m_showPrintDialog = true;
