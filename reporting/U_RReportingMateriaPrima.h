@@ -4,6 +4,7 @@
 #include "reporting/DadosAnalitico.h"
 #include "reporting/DadosGraficos.h"
 #include "reporting/DadosSintetico.h"
+#include "reporting/DetalheResumo.h"
 #include "reporting/FaixasPrazo.h"
 #include "reporting/FiltrosRelatorio.h"
 
@@ -13,6 +14,7 @@
 #include <memory>
 
 class IRelatoriosReporting;
+class QAction;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -23,6 +25,7 @@ class QPushButton;
 class QRadioButton;
 class QToolButton;
 class TCampoData;
+class TF_Preview;
 class TGradePrazoPagamento;
 class TNumEdit;
 class TProgressoRelatorio;
@@ -78,6 +81,9 @@ public:
     QPushButton* btnAlterar = nullptr;
     // "Gráficos": the summary gets its page of charts.
     QCheckBox* chkGraficos = nullptr;
+    // What a linked line of the summary's preview does ("Abrir o Analítico");
+    // its text, in the active language, is the links' tool tip.
+    QAction* acAbrirAnalitico = nullptr;
 
     tdb::Query Q_Empresa;
     tdb::Query Q_UF;
@@ -178,6 +184,14 @@ private:
     IRelatoriosReporting& relatorios();
     void Imprimir(trep::Report& relatorio);
     void Visualizar(trep::Report& relatorio);
+
+    // Drill-down: a link of the summary's preview opens the analytical
+    // report's preview of the lines behind it, for the run's company and
+    // period; the window's own filters stay as they are.
+    void criarDetalhamento();
+    void LigarDetalhamento(TF_Preview& preview);
+    void DetalharResumo(const VinculoAnalitico& vinculo, const FiltrosRelatorio& resumo,
+                        const TextosFiltroAnalitico& textos, QWidget* dono);
 
     // Payment-term brackets.
     void AbrirPrazoPagamento();
