@@ -16,8 +16,7 @@
 #include "reporting/GraficosResumo.h"
 #include "reporting/PrazoPagamento.h"
 #include "reporting/RB_Relatorio.h"
-#include "support/PgCluster.h"
-#include "support/PlantFixture.h"
+#include "support/ProgramPlant.h"
 #include "support/SummaryPlant.h"
 
 #include <QDir>
@@ -135,22 +134,7 @@ TEST(ChartGeometry, TheValueAxisRunsInRoundSteps)
 
 // ---- The months, over the plant -------------------------------------------------
 
-class Planta : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        s_planta = std::make_unique<testsupport::PlantFixture>(QStringLiteral("graficos"));
-        s_planta->exec(testsupport::SummaryPlantRows());
-    }
-    void TearDown() override { s_planta.reset(); }
-    static testsupport::PlantFixture& planta() { return *s_planta; }
-
-private:
-    static inline std::unique_ptr<testsupport::PlantFixture> s_planta;
-};
-
-const auto* const g_planta = (testsupport::PlantFixture::postgresRequested() ? (void)testsupport::PgCluster::shared() : (void)0,
-                              ::testing::AddGlobalTestEnvironment(new Planta));
+testsupport::ProgramPlant& g_planta = testsupport::ProgramPlant::add(QStringLiteral("graficos"), testsupport::SummaryPlantRows());
 
 FiltrosRelatorio Mes(int ano, int mes)
 {
@@ -305,7 +289,7 @@ QString Pdf(const QString& nome, const FiltrosRelatorio& f)
     const QString arquivo = QDir(testmain::scratchDir()).filePath(nome);
     QProcess p;
     p.start(QStringLiteral(RM_BINARY_DIR "/host/rmbatch"),
-            Planta::planta().connectionArgs()
+            g_planta.plant().connectionArgs()
                 + QStringList{"--company", "1", "--from", f.DataInicial.toString("dd/MM/yyyy"), "--to",
                               f.DataFinal.toString("dd/MM/yyyy"), "--mode", "summary", "--pdf", arquivo, "--charts"});
     EXPECT_TRUE(p.waitForFinished(120000));

@@ -26,8 +26,9 @@
 #include "reporting/RB_Relatorio.h"
 #include "reporting/ReportJson.h"
 #include "reporting/U_RReportingMateriaPrima.h"
-#include "support/PgCluster.h"
-#include "support/PlantFixture.h"
+#include "support/DialogAnswers.h"
+#include "support/ModulePlant.h"
+#include "support/ModuleSession.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -65,74 +66,13 @@ plantdb::DemoOptions OpcoesDemo()
     return options;
 }
 
-bool EmPostgres()
-{
-    return testsupport::PlantFixture::postgresRequested();
-}
-
-std::unique_ptr<testsupport::PgPlant> g_plantaPostgres;
-
-testsupport::PgPlant& PlantaPostgres()
-{
-    if (!g_plantaPostgres) {
-        const QString why = testsupport::PgCluster::shared().start();
-        if (!why.isEmpty())
-            throw std::runtime_error(("PostgreSQL needed for this run: " + why).toStdString());
-        const plantdb::DemoOptions options = OpcoesDemo();
-        g_plantaPostgres = std::make_unique<testsupport::PgPlant>(testsupport::PgCluster::shared(), &options);
-    }
-    return *g_plantaPostgres;
-}
-
-class LiberaPlanta : public ::testing::Environment {
-public:
-    void TearDown() override { g_plantaPostgres.reset(); }
-};
-const auto* const g_liberaPlanta = (EmPostgres() ? (void)testsupport::PgCluster::shared() : (void)0,
-                                    ::testing::AddGlobalTestEnvironment(new LiberaPlanta));
-
-QString ArquivoDemo()
-{
-    static QString file;
-    if (file.isEmpty()) {
-        file = QDir(testmain::scratchDir()).filePath(QStringLiteral("detalhe.db"));
-        plantdb::createSqliteDemo(file, OpcoesDemo());
-    }
-    return file;
-}
-
-void ApontarModuloParaDemo()
-{
-    if (EmPostgres()) {
-        qunsetenv("RMREPORT_DB_FILE");
-        const tdb::ConnectionSettings s = PlantaPostgres().settings();
-        qputenv("RMREPORT_DB_URL", PlantaPostgres().url(s.user).toUtf8());
-    } else {
-        qputenv("RMREPORT_DB_FILE", QFile::encodeName(ArquivoDemo()));
-    }
-}
+testsupport::ModulePlant g_planta(QStringLiteral("detalhe.db"), OpcoesDemo());
 
 void Executar(const QString& sql)
 {
     tdb::Query q;
     q.setSql(sql);
     q.execSql();
-}
-
-// Changes master data, which the module's role may not: on the server as the
-// database's owner, on SQLite on the module's connection.
-void ExecutarComoDono(const QString& sql)
-{
-    if (!EmPostgres()) {
-        Executar(sql);
-        return;
-    }
-    tdb::Session dono;
-    tdb::Database db(QStringLiteral("Dono"), dono);
-    db.setConnectionSettings(PlantaPostgres().settings());
-    QSqlQuery q(db.connection());
-    if (!q.exec(sql))
-        throw std::runtime_error(q.lastError().text().toStdString());
 }
 
 QVariantList Coluna(const QString& sql)
@@ -272,33 +212,13 @@ std::vector<VinculoAnalitico> VinculosDe(const trep::Document& doc)
 
 // ---- Fixture: the module started over the demo plant ----------------------------------
 
-// Answers every message with OK and the print dialog with Cancel.
-class Respostas {
-public:
-    Respostas()
-        : m_script([](const tapp::DialogRequest& r) { return r.kind == tapp::DialogRequest::Print ? 0 : int(tapp::mbOK); })
-    {
-        tapp::Dialogs::instance().clearHistory();
-    }
-
-private:
-    tapp::ScriptedDialogs m_script;
-};
-
 class Detalhe : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        qputenv("RMREPORT_SETTINGS", QFile::encodeName(QDir(testmain::scratchDir()).filePath(QStringLiteral("none.ini"))));
-        ApontarModuloParaDemo();
-        rmmodule::StartBlock();
-        if (!F_PesquisaGlobal5) {
-            m_pesquisa = std::make_unique<TF_PesquisaGlobal5>();
-            F_PesquisaGlobal5 = m_pesquisa.get();
-        }
-        tapp::Application::instance().setOnException(
-            [this](QObject*, const std::exception& e) { erros << tapp::messageOf(e); });
-        respostas = std::make_unique<Respostas>();
+        g_planta.pointModuleAt();
+        modulo = std::make_unique<testsupport::ModuleSession>(erros);
+        respostas = std::make_unique<testsupport::DialogAnswers>();
         Executar(QStringLiteral("DELETE FROM TALVO_PEC.PARAM_REPORTING_MATERIAPRIMA"));
     }
 
@@ -306,19 +226,13 @@ protected:
     {
         janela.reset();
         respostas.reset();
-        tapp::Application::instance().clearOnException();
-        if (m_pesquisa) {
-            if (F_PesquisaGlobal5 == m_pesquisa.get())
-                F_PesquisaGlobal5 = nullptr;
-            m_pesquisa.reset();
-        }
-        rmmodule::LibExit();
+        modulo.reset();
     }
 
     std::unique_ptr<Janela> janela;
     QStringList erros;
-    std::unique_ptr<Respostas> respostas;
-    std::unique_ptr<TF_PesquisaGlobal5> m_pesquisa;
+    std::unique_ptr<testsupport::DialogAnswers> respostas;
+    std::unique_ptr<testsupport::ModuleSession> modulo;
 };
 
 // The summary of the period over all companies, laid out.
@@ -453,15 +367,15 @@ TEST_F(Detalhe, ASlaughterLineTakesEverySpeciesOfItsSexAndKind)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        ExecutarComoDono(QStringLiteral("UPDATE TALVO_PEC.ESPECIE_GADO SET ID_GENERO = %1 WHERE ID_ESPECIE_GADO = %2")
-                     .arg(c.genero)
-                     .arg(c.especie));
+        g_planta.runAsOwner(QStringLiteral("UPDATE TALVO_PEC.ESPECIE_GADO SET ID_GENERO = %1 WHERE ID_ESPECIE_GADO = %2")
+                                .arg(c.genero)
+                                .arg(c.especie));
         struct Desfaz {
             int especie;
             ~Desfaz()
             {
-                ExecutarComoDono(QStringLiteral("UPDATE TALVO_PEC.ESPECIE_GADO SET ID_GENERO = ID_ESPECIE_GADO WHERE ID_ESPECIE_GADO = %1")
-                             .arg(especie));
+                g_planta.runAsOwner(QStringLiteral("UPDATE TALVO_PEC.ESPECIE_GADO SET ID_GENERO = ID_ESPECIE_GADO WHERE ID_ESPECIE_GADO = %1")
+                                        .arg(especie));
             }
         } desfaz{c.especie};
         Resumo r;

@@ -16,6 +16,7 @@
 #include "platform/db/SqliteDialect.h"
 #include "reporting/JanelaGradePrazo.h"
 #include "reporting/U_RReportingMateriaPrima.h"
+#include "support/GridCells.h"
 #include "support/PgCluster.h"
 
 #include <QApplication>
@@ -146,14 +147,7 @@ protected:
 
     std::vector<LinhaPrazo> Tabela() { return OutraConexao(m_plant).prazos(); }
 
-    QStringList Grade(int coluna) const
-    {
-        QStringList valores;
-        const QAbstractItemModel* m = janela->gridPrazoPagamento->model();
-        for (int r = 0; r < m->rowCount(); ++r)
-            valores << m->index(r, coluna).data().toString();
-        return valores;
-    }
+    QStringList Grade(int coluna) const { return testsupport::columnTexts(*janela->gridPrazoPagamento, coluna); }
 
     QStringList Perguntas() const
     {
@@ -164,16 +158,7 @@ protected:
     }
 
 public:
-    QLineEdit* EditarCelula(int row, int column)
-    {
-        QCoreApplication::processEvents();
-        TGradePrazoPagamento* grade = janela->gridPrazoPagamento;
-        grade->setFocus();
-        grade->setCurrentIndex(grade->model()->index(row, column));
-        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        EXPECT_NE(editor, nullptr);
-        return editor;
-    }
+    QLineEdit* EditarCelula(int row, int column) { return testsupport::editCell(*janela->gridPrazoPagamento, row, column); }
     static QLineEdit* Editor() { return qobject_cast<QLineEdit*>(QApplication::focusWidget()); }
     static void Digitar(QLineEdit* editor, const QString& texto)
     {

@@ -6,6 +6,7 @@
 #include "plantdb/PlantDb.h"
 #include "support/PgCluster.h"
 #include "support/PlantFixture.h"
+#include "support/ProgramRun.h"
 #include "platform/app/Dialogs.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -19,7 +20,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -891,31 +891,18 @@ TEST_F(Analitico, NoHeadingAndNoFigureIsCutAtTheLargestAmounts)
 
 // ---- PDF of the demo plant -------------------------------------------------------
 
-struct Processo {
-    int codigo = -1;
-    QString saida;
-    QString erros;
-};
-
-Processo Rodar(const QString& programa, const QStringList& argumentos)
+testsupport::ProgramRun Rodar(const QString& programa, const QStringList& argumentos)
 {
-    QProcess p;
-    p.start(programa, argumentos);
-    Processo r;
-    if (p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit)
-        r.codigo = p.exitCode();
-    r.saida = QString::fromUtf8(p.readAllStandardOutput());
-    r.erros = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return testsupport::runProgram(programa, argumentos, 120000);
 }
 
 // The output of a tool that must succeed.
 QString Executar(const QString& programa, const QStringList& argumentos)
 {
-    const Processo r = Rodar(programa, argumentos);
-    if (r.codigo != 0)
-        throw std::runtime_error((programa + QStringLiteral(" failed: ") + r.erros).toStdString());
-    return r.saida;
+    const testsupport::ProgramRun r = Rodar(programa, argumentos);
+    if (r.exitCode != 0)
+        throw std::runtime_error((programa + QStringLiteral(" failed: ") + QString::fromUtf8(r.err)).toStdString());
+    return QString::fromUtf8(r.out);
 }
 
 // pt-BR text of a number with `casas` decimals, by Qt's locale rather than
@@ -1093,17 +1080,17 @@ TEST_F(PdfDemo, BatchCommandWritesTheChosenReportAsPdf)
     for (const auto& c : casos) {
         SCOPED_TRACE(c.modo);
         const QString arquivo = QDir(testmain::scratchDir()).filePath(QStringLiteral("batch-%1.pdf").arg(c.modo));
-        const Processo r = Rodar(rmbatch, s_argumentos + QStringList{"--company", "1", "--from", "01/11/2026", "--to",
-                                           "30/11/2026", "--mode", c.modo, "--pdf", arquivo});
-        ASSERT_EQ(r.codigo, 0) << r.erros.toStdString();
-        EXPECT_TRUE(r.saida.isEmpty());  // no JSON unless asked for
+        const testsupport::ProgramRun r = Rodar(rmbatch, s_argumentos + QStringList{"--company", "1", "--from", "01/11/2026", "--to",
+                                                          "30/11/2026", "--mode", c.modo, "--pdf", arquivo});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty());  // no JSON unless asked for
         EXPECT_TRUE(Executar(QStringLiteral("pdfinfo"), {arquivo}).contains(QLatin1String(c.pagina)));
         EXPECT_TRUE(Executar(QStringLiteral("pdftotext"), {arquivo, QStringLiteral("-")}).contains(c.titulo));
     }
-    const Processo r = Rodar(rmbatch, s_argumentos + QStringList{"--company", "1", "--from", "01/11/2026", "--to",
-                                       "30/11/2026", "--pdf", "/nonexistent/dir/relatorio.pdf"});
-    EXPECT_EQ(r.codigo, 1);
-    EXPECT_TRUE(r.erros.contains(QStringLiteral("/nonexistent/dir/relatorio.pdf"))) << r.erros.toStdString();
+    const testsupport::ProgramRun r = Rodar(rmbatch, s_argumentos + QStringList{"--company", "1", "--from", "01/11/2026", "--to",
+                                                      "30/11/2026", "--pdf", "/nonexistent/dir/relatorio.pdf"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(QString::fromUtf8(r.err).contains(QStringLiteral("/nonexistent/dir/relatorio.pdf"))) << r.err.toStdString();
 }
 
 } // namespace

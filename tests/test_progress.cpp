@@ -20,12 +20,14 @@
 #include "reporting/U_RReportingMateriaPrima.h"
 #include "forms/ProgressoRelatorio.h"
 #include "reporting/JanelaCampoData.h"
+#include "support/DialogAnswers.h"
+#include "support/ModuleSession.h"
+#include "support/ProgramRun.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
@@ -309,22 +311,11 @@ class JanelaComProgresso : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        qputenv("RMREPORT_SETTINGS", QFile::encodeName(QDir(testmain::scratchDir()).filePath(QStringLiteral("none.ini"))));
         qunsetenv("RMREPORT_DB_URL");
         qputenv("RMREPORT_DB_FILE", QFile::encodeName(ArquivoDemo()));
-        rmmodule::StartBlock();
-        if (!F_PesquisaGlobal5) {
-            m_pesquisa = std::make_unique<TF_PesquisaGlobal5>();
-            F_PesquisaGlobal5 = m_pesquisa.get();
-        }
-        tapp::Application::instance().setOnException([this](QObject*, const std::exception& e) {
-            erros << tapp::messageOf(e);
-        });
+        modulo = std::make_unique<testsupport::ModuleSession>(erros);
         // The print dialog is answered with Cancel, every message with OK.
-        m_roteiro = std::make_unique<tapp::ScriptedDialogs>([](const tapp::DialogRequest& r) {
-            return r.kind == tapp::DialogRequest::Print ? 0 : int(tapp::mbOK);
-        });
-        tapp::Dialogs::instance().clearHistory();
+        respostas = std::make_unique<testsupport::DialogAnswers>();
         DataModule_Library->SetEmpresa(1);
 
         janela = std::make_unique<TF_RReportingMateriaPrima>();
@@ -343,14 +334,8 @@ protected:
     void TearDown() override
     {
         janela.reset();
-        m_roteiro.reset();
-        tapp::Application::instance().clearOnException();
-        if (m_pesquisa) {
-            if (F_PesquisaGlobal5 == m_pesquisa.get())
-                F_PesquisaGlobal5 = nullptr;
-            m_pesquisa.reset();
-        }
-        rmmodule::LibExit();
+        respostas.reset();
+        modulo.reset();
     }
 
     // What a run looked like from outside while a timer watched it.
@@ -394,19 +379,13 @@ protected:
         return o;
     }
 
-    bool PediuImpressao() const
-    {
-        for (const tapp::DialogRequest& r : tapp::Dialogs::instance().history())
-            if (r.kind == tapp::DialogRequest::Print)
-                return true;
-        return false;
-    }
+    bool PediuImpressao() const { return respostas->asked(tapp::DialogRequest::Print); }
 
     std::unique_ptr<TF_RReportingMateriaPrima> janela;
     RelatoriosObservados* observados = nullptr;
     QStringList erros;
-    std::unique_ptr<tapp::ScriptedDialogs> m_roteiro;
-    std::unique_ptr<TF_PesquisaGlobal5> m_pesquisa;
+    std::unique_ptr<testsupport::DialogAnswers> respostas;
+    std::unique_ptr<testsupport::ModuleSession> modulo;
 };
 
 TEST_F(JanelaComProgresso, CancelEndsTheRunSilentlyAndTheWindowWorksOnAfterwards)
@@ -496,27 +475,9 @@ TEST(ProgressoRelatorioTextos, FollowTheLanguage)
 
 // ---- The batch command ------------------------------------------------------
 
-struct Saida {
-    int codigo = -1;
-    QByteArray saida;
-    QByteArray erros;
-};
-
-Saida Executar(const QString& programa, const QStringList& argumentos)
+testsupport::ProgramRun Executar(const QString& programa, const QStringList& argumentos)
 {
-    QProcess p;
-    p.start(programa, argumentos);
-    Saida s;
-    if (!p.waitForFinished(240000) || p.exitStatus() != QProcess::NormalExit) {
-        ADD_FAILURE() << programa.toStdString() << " did not finish: " << p.errorString().toStdString();
-        p.kill();
-        p.waitForFinished();
-        return s;
-    }
-    s.codigo = p.exitCode();
-    s.saida = p.readAllStandardOutput();
-    s.erros = p.readAllStandardError();
-    return s;
+    return testsupport::runProgram(programa, argumentos, 240000);
 }
 
 QString AspasSimples(const QString& texto)
@@ -536,10 +497,10 @@ TEST(BatchProgresso, OnlyATerminalGetsTheProgress)
 
     // Standard error a pipe (a log, a scheduler): not a byte of progress.
     QFile::remove(pdf);
-    const Saida cano = Executar(rmbatch, argumentos);
-    EXPECT_EQ(cano.codigo, 0);
-    EXPECT_EQ(cano.erros, QByteArray());
-    EXPECT_EQ(cano.saida, QByteArray());
+    const testsupport::ProgramRun cano = Executar(rmbatch, argumentos);
+    EXPECT_EQ(cano.exitCode, 0);
+    EXPECT_EQ(cano.err, QByteArray());
+    EXPECT_EQ(cano.out, QByteArray());
     EXPECT_TRUE(QFile::exists(pdf));
 
     // Standard error a terminal (script(1) runs it on a pseudo-terminal).
@@ -547,10 +508,10 @@ TEST(BatchProgresso, OnlyATerminalGetsTheProgress)
     QStringList comando{AspasSimples(rmbatch)};
     for (const QString& a : argumentos)
         comando << AspasSimples(a);
-    const Saida tty = Executar(QStringLiteral("script"),
-                               {QStringLiteral("-qec"), comando.join(QLatin1Char(' ')), QStringLiteral("/dev/null")});
-    EXPECT_EQ(tty.codigo, 0) << tty.saida.toStdString();
-    const QString texto = QString::fromUtf8(tty.saida);
+    const testsupport::ProgramRun tty = Executar(QStringLiteral("script"),
+                                                 {QStringLiteral("-qec"), comando.join(QLatin1Char(' ')), QStringLiteral("/dev/null")});
+    EXPECT_EQ(tty.exitCode, 0) << tty.out.toStdString();
+    const QString texto = QString::fromUtf8(tty.out);
     EXPECT_TRUE(texto.contains(QStringLiteral("rmbatch: reading data: "))) << texto.toStdString();
     EXPECT_TRUE(texto.contains(QRegularExpression(QStringLiteral("rmbatch: laying out page [0-9]+ \\([0-9]+ rows read\\)"))))
         << texto.toStdString();

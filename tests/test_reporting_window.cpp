@@ -10,11 +10,11 @@
 #include "main/TestMain.h"
 #include "module/Module.h"
 #include "plantdb/PlantDb.h"
-#include "support/PgCluster.h"
-#include "support/PlantFixture.h"
 #include "platform/app/Application.h"
 #include "platform/app/Dialogs.h"
+#include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/db/Session.h"
 #include "platform/lang/LangDispatcher.h"
 #include "platform/report/Report.h"
 #include "platform/report/Viewer.h"
@@ -23,6 +23,10 @@
 #include "reporting/JanelaRelatorios.h"
 #include "reporting/ReportJson.h"
 #include "reporting/U_RReportingMateriaPrima.h"
+#include "support/DialogAnswers.h"
+#include "support/GridCells.h"
+#include "support/ModulePlant.h"
+#include "support/ModuleSession.h"
 
 #include <QCheckBox>
 
@@ -65,11 +69,6 @@ const QDate kHoje = QDate::currentDate();
 
 // The demo plant the window opens: an SQLite file, or a database on the
 // PostgreSQL test cluster when RM_TEST_BACKEND=postgres.
-bool emPostgres()
-{
-    return testsupport::PlantFixture::postgresRequested();
-}
-
 plantdb::DemoOptions opcoesDemo()
 {
     plantdb::DemoOptions options;
@@ -79,59 +78,11 @@ plantdb::DemoOptions opcoesDemo()
     return options;
 }
 
-std::unique_ptr<testsupport::PgPlant> g_plantaPostgres;
+testsupport::ModulePlant g_planta(QStringLiteral("janela.db"), opcoesDemo());
 
-testsupport::PgPlant& plantaPostgres()
+bool emPostgres()
 {
-    std::unique_ptr<testsupport::PgPlant>& plant = g_plantaPostgres;
-    if (!plant) {
-        const QString why = testsupport::PgCluster::shared().start();
-        if (!why.isEmpty())
-            throw std::runtime_error(("PostgreSQL needed for this run: " + why).toStdString());
-        const plantdb::DemoOptions options = opcoesDemo();
-        plant = std::make_unique<testsupport::PgPlant>(testsupport::PgCluster::shared(), &options);
-    }
-    return *plant;
-}
-
-// The server database goes before the program ends, while Qt is still there.
-class LiberaPlanta : public ::testing::Environment {
-public:
-    void TearDown() override { g_plantaPostgres.reset(); }
-};
-// Registered after the shared cluster, so it is torn down before it.
-const auto* const g_liberaPlanta = (testsupport::PlantFixture::postgresRequested() ? (void)testsupport::PgCluster::shared() : (void)0,
-                                    ::testing::AddGlobalTestEnvironment(new LiberaPlanta));
-
-QString demoFile()
-{
-    static QString file;
-    if (file.isEmpty()) {
-        file = QDir(testmain::scratchDir()).filePath(QStringLiteral("janela.db"));
-        plantdb::createSqliteDemo(file, opcoesDemo());
-    }
-    return file;
-}
-
-tdb::ConnectionSettings conexaoDemo()
-{
-    if (emPostgres())
-        return plantaPostgres().settings();
-    tdb::ConnectionSettings s;
-    s.file = demoFile();
-    return s;
-}
-
-// Where the module's own connection goes.
-void apontarModuloParaDemo()
-{
-    if (emPostgres()) {
-        qunsetenv("RMREPORT_DB_FILE");
-        const tdb::ConnectionSettings s = plantaPostgres().settings();
-        qputenv("RMREPORT_DB_URL", plantaPostgres().url(s.user).toUtf8());
-    } else {
-        qputenv("RMREPORT_DB_FILE", QFile::encodeName(demoFile()));
-    }
+    return testsupport::ModulePlant::postgres();
 }
 
 // The bracket table as another connection sees it: committed rows only.
@@ -141,7 +92,7 @@ std::vector<LinhaPrazo> TabelaPrazos()
     std::vector<LinhaPrazo> linhas;
     tdb::Session outra;
     tdb::Database db(QStringLiteral("Leitura"), outra);
-    db.setConnectionSettings(conexaoDemo());
+    db.setConnectionSettings(g_planta.settings());
     QSqlQuery q(db.connection());
     EXPECT_TRUE(q.exec(QStringLiteral("SELECT DESCRICAO, VALOR_INICIAL, VALOR_FINAL FROM talvo_pec.PARAM_REPORTING_MATERIAPRIMA "
                                       "ORDER BY VALOR_INICIAL, DESCRICAO")));
@@ -162,23 +113,6 @@ void Executar(const QString& sql)
     tdb::Query q;
     q.setSql(sql);
     q.execSql();
-}
-
-// DDL, which the server will not take as a prepared statement: on the
-// server as its owner (the module works under a role that may not alter
-// tables), on SQLite on the module's connection (temp triggers live there).
-void ExecutarDDL(const QString& sql)
-{
-    if (!emPostgres()) {
-        QSqlQuery q(DataModule_Library->Database1->connection());
-        ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
-        return;
-    }
-    tdb::Session dono;
-    tdb::Database db(QStringLiteral("Dono"), dono);
-    db.setConnectionSettings(conexaoDemo());
-    QSqlQuery q(db.connection());
-    ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
 }
 
 QVariantList PrimeiraLinha(const QString& sql)
@@ -224,50 +158,6 @@ private:
     std::vector<Entrega>& m_entregas;
 };
 
-// Answers every dialog: messages by their text (OK when not listed), the print
-// dialog with Cancel.
-class Respostas {
-public:
-    Respostas()
-        : m_script([this](const DialogRequest& r) {
-              if (r.kind == DialogRequest::Print)
-                  return 0;
-              const auto it = respostas.find(r.text);
-              return it == respostas.end() ? int(tapp::mbOK) : it->second;
-          })
-    {
-        tapp::Dialogs::instance().clearHistory();
-    }
-    std::vector<DialogRequest> mensagens() const
-    {
-        std::vector<DialogRequest> m;
-        for (const DialogRequest& r : tapp::Dialogs::instance().history()) {
-            if (r.kind == DialogRequest::Message)
-                m.push_back(r);
-        }
-        return m;
-    }
-    QStringList textos() const
-    {
-        QStringList t;
-        for (const DialogRequest& r : mensagens())
-            t << r.text;
-        return t;
-    }
-    bool pediu(DialogRequest::Kind kind) const
-    {
-        for (const DialogRequest& r : tapp::Dialogs::instance().history()) {
-            if (r.kind == kind)
-                return true;
-        }
-        return false;
-    }
-    std::map<QString, int> respostas;
-
-private:
-    tapp::ScriptedDialogs m_script;
-};
-
 // Runs steps once the next modal window's loop is running; whatever stays
 // open afterwards is rejected, so a failing test cannot hang.
 class QuandoAbrir {
@@ -301,18 +191,10 @@ class ReportingWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        qputenv("RMREPORT_SETTINGS", QFile::encodeName(QDir(testmain::scratchDir()).filePath(QStringLiteral("none.ini"))));
-        apontarModuloParaDemo();
-        rmmodule::StartBlock();
-        if (!F_PesquisaGlobal5) {
-            m_pesquisa = std::make_unique<TF_PesquisaGlobal5>();
-            F_PesquisaGlobal5 = m_pesquisa.get();
-        }
-        tapp::Application::instance().setOnException([this](QObject*, const std::exception& e) {
-            erros << tapp::messageOf(e);
-        });
+        g_planta.pointModuleAt();
+        modulo = std::make_unique<testsupport::ModuleSession>(erros);
         // No real dialog may open: every message is answered.
-        respostas = std::make_unique<Respostas>();
+        respostas = std::make_unique<testsupport::DialogAnswers>();
         Executar(QStringLiteral("DELETE FROM TALVO_PEC.PARAM_REPORTING_MATERIAPRIMA"));
         DataModule_Library->SetEmpresa(2);
     }
@@ -321,13 +203,7 @@ protected:
     {
         janela.reset();
         respostas.reset();
-        tapp::Application::instance().clearOnException();
-        if (m_pesquisa) {
-            if (F_PesquisaGlobal5 == m_pesquisa.get())
-                F_PesquisaGlobal5 = nullptr;
-            m_pesquisa.reset();
-        }
-        rmmodule::LibExit();
+        modulo.reset();
     }
 
     // The window, with the stand-in layouts unless told to keep the plant's.
@@ -347,24 +223,12 @@ protected:
 
     void Analitico() { QTest::mouseClick(janela->rbAnalitico, Qt::LeftButton); }
 
-    QStringList Grade(int coluna) const
-    {
-        QStringList valores;
-        const QAbstractItemModel* m = janela->gridPrazoPagamento->model();
-        for (int r = 0; r < m->rowCount(); ++r)
-            valores << m->index(r, coluna).data().toString();
-        return valores;
-    }
+    QStringList Grade(int coluna) const { return testsupport::columnTexts(*janela->gridPrazoPagamento, coluna); }
 
     // Opens the editor of a grid cell with the focus in the grid.
     QLineEdit* EditarCelula(int row, int column)
     {
-        QCoreApplication::processEvents();
-        TGradePrazoPagamento* grade = janela->gridPrazoPagamento;
-        grade->setFocus();
-        grade->setCurrentIndex(grade->model()->index(row, column));
-        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        EXPECT_NE(editor, nullptr);
+        QLineEdit* editor = testsupport::editCell(*janela->gridPrazoPagamento, row, column);
         if (editor)
             editor->selectAll();
         return editor;
@@ -395,8 +259,8 @@ protected:
     std::unique_ptr<Janela> janela;
     std::vector<Entrega> entregas;
     QStringList erros;
-    std::unique_ptr<Respostas> respostas;
-    std::unique_ptr<TF_PesquisaGlobal5> m_pesquisa;
+    std::unique_ptr<testsupport::DialogAnswers> respostas;
+    std::unique_ptr<testsupport::ModuleSession> modulo;
     RelatoriosDeTeste* m_relatorios = nullptr;
 };
 
@@ -481,7 +345,7 @@ TEST_F(ReportingWindowTest, ASessionCompanyMissingFromTheListIsRunForThatCompany
     QTest::mouseClick(j.B_Visualiza, Qt::LeftButton);
     QCoreApplication::processEvents();  // the closer's check runs while it lives
     EXPECT_FALSE(preview->abriu());
-    EXPECT_EQ(respostas->textos(), QStringList{DadosSintetico::MensagemSemDados});
+    EXPECT_EQ(respostas->texts(), QStringList{DadosSintetico::MensagemSemDados});
     EXPECT_TRUE(entregas.empty());
 }
 
@@ -664,7 +528,7 @@ TEST_F(ReportingWindowTest, BadDatesStopTheRunWithTheirMessageAndTheFocusOnTheIn
         j.NumEdit3->setFocus();
         QTest::mouseClick(j.B_Visualiza, Qt::LeftButton);
 
-        const auto mensagens = respostas->mensagens();
+        const auto mensagens = respostas->messages();
         ASSERT_EQ(mensagens.size(), 1u) << c.inicial << " " << c.final;
         EXPECT_EQ(mensagens[0].text, c.mensagem);
         EXPECT_EQ(mensagens[0].type, tapp::MsgType::Error);
@@ -727,7 +591,7 @@ TEST_F(ReportingWindowTest, ACodeTypedWithoutLeavingTheFieldIsDescribedBeforeThe
     EXPECT_EQ(Relatorio().deviceType(), trep::Report::DeviceType::Screen);
     // The preview window is released when it closes.
     EXPECT_EQ(j.findChild<TF_Preview*>(), nullptr);
-    EXPECT_TRUE(respostas->textos().isEmpty());
+    EXPECT_TRUE(respostas->texts().isEmpty());
 }
 
 TEST_F(ReportingWindowTest, VisualizaAndImprimeHandTheSameSummaryToPreviewAndPrinter)
@@ -742,10 +606,10 @@ TEST_F(ReportingWindowTest, VisualizaAndImprimeHandTheSameSummaryToPreviewAndPri
     ASSERT_TRUE(preview->abriu());
     EXPECT_TRUE(mostrou);
     EXPECT_EQ(j.findChild<TF_Preview*>(), nullptr);
-    EXPECT_FALSE(respostas->pediu(DialogRequest::Print));
+    EXPECT_FALSE(respostas->asked(DialogRequest::Print));
 
     QTest::mouseClick(j.B_Imprime, Qt::LeftButton);
-    EXPECT_TRUE(respostas->pediu(DialogRequest::Print));
+    EXPECT_TRUE(respostas->asked(DialogRequest::Print));
     EXPECT_EQ(Relatorio().deviceType(), trep::Report::DeviceType::Printer);
     EXPECT_TRUE(Relatorio().allowPrintToFile());
     EXPECT_EQ(j.findChild<TF_Preview*>(), nullptr);
@@ -757,7 +621,7 @@ TEST_F(ReportingWindowTest, VisualizaAndImprimeHandTheSameSummaryToPreviewAndPri
     EXPECT_EQ(j.Sintetico.Q_Relatorio.param(QStringLiteral("CODIGO_EMPRESA")).toDouble(), 0.0);
     EXPECT_FALSE(j.Sintetico.SemDados());
     EXPECT_EQ(j.Sintetico.Q_ResumoPorPrazoPagamento.rowCount(), 5);
-    EXPECT_TRUE(respostas->textos().isEmpty());
+    EXPECT_TRUE(respostas->texts().isEmpty());
     EXPECT_TRUE(erros.isEmpty());
 }
 
@@ -769,7 +633,7 @@ TEST_F(ReportingWindowTest, WithoutAStandInThePlantsLayoutsGoToThePrinter)
     Analitico();
     QTest::mouseClick(j.B_Imprime, Qt::LeftButton);
     EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
-    EXPECT_TRUE(respostas->textos().isEmpty());
+    EXPECT_TRUE(respostas->texts().isEmpty());
     int impressoes = 0;
     for (const DialogRequest& r : tapp::Dialogs::instance().history())
         impressoes += r.kind == DialogRequest::Print;
@@ -782,8 +646,8 @@ TEST_F(ReportingWindowTest, EqualDatesPassTheChecksAndAnEmptyPeriodWarns)
     j.cxDataInicial->SetDate(QDate(1990, 1, 1));
     j.cxDataFinal->SetDate(QDate(1990, 1, 1));
     QTest::mouseClick(j.B_Visualiza, Qt::LeftButton);
-    EXPECT_EQ(respostas->textos(), QStringList{DadosSintetico::MensagemSemDados});
-    EXPECT_EQ(respostas->mensagens().at(0).type, tapp::MsgType::Warning);
+    EXPECT_EQ(respostas->texts(), QStringList{DadosSintetico::MensagemSemDados});
+    EXPECT_EQ(respostas->messages().at(0).type, tapp::MsgType::Warning);
     EXPECT_TRUE(entregas.empty());
 }
 
@@ -796,8 +660,8 @@ TEST_F(ReportingWindowTest, ABracketOverlappingAnotherIsRefusedAndStaysInEdit)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     QCoreApplication::processEvents();
 
-    EXPECT_EQ(respostas->textos(), QStringList{Janela::MensagemFaixaCadastrada});
-    EXPECT_EQ(respostas->mensagens().at(0).type, tapp::MsgType::Warning);
+    EXPECT_EQ(respostas->texts(), QStringList{Janela::MensagemFaixaCadastrada});
+    EXPECT_EQ(respostas->messages().at(0).type, tapp::MsgType::Warning);
     EXPECT_EQ(j.Q_PrazoPagamento.state(), tdb::DataSet::State::Edit);
     EXPECT_EQ(j.Q_PrazoPagamento.recNo(), 2);
     EXPECT_EQ(j.gridPrazoPagamento->currentIndex().row(), 2);
@@ -810,7 +674,7 @@ TEST_F(ReportingWindowTest, ABracketOverlappingAnotherIsRefusedAndStaysInEdit)
     EXPECT_EQ(j.Q_PrazoPagamento.state(), tdb::DataSet::State::Browse);
     EXPECT_EQ(Grade(2).at(2), QStringLiteral("9"));
     EXPECT_EQ(j.Faixas().Valores(2).ValorFinal, 9.0);
-    EXPECT_EQ(respostas->textos().size(), 1);
+    EXPECT_EQ(respostas->texts().size(), 1);
 }
 
 TEST_F(ReportingWindowTest, NewRowsAreAddedByKeyAndVanishWhenLeftUntouchedOrEmptied)
@@ -838,7 +702,7 @@ TEST_F(ReportingWindowTest, NewRowsAreAddedByKeyAndVanishWhenLeftUntouchedOrEmpt
     EXPECT_EQ(j.gridPrazoPagamento->currentIndex(), j.gridPrazoPagamento->model()->index(5, 2));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
     QCoreApplication::processEvents();
-    EXPECT_EQ(respostas->textos(), QStringList{Janela::MensagemFaixaCadastrada});
+    EXPECT_EQ(respostas->texts(), QStringList{Janela::MensagemFaixaCadastrada});
     EXPECT_EQ(j.Q_PrazoPagamento.state(), tdb::DataSet::State::Insert);
 
     // Emptied of all three cells and posted, the row goes.
@@ -863,7 +727,7 @@ TEST_F(ReportingWindowTest, GridCellsRefuseTextInNumbersAndOverlongDescriptions)
     Digitar(EditarCelula(0, 0), longa);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     QCoreApplication::processEvents();
-    EXPECT_EQ(respostas->textos(), QStringList{Janela::MensagemDescricaoLonga});
+    EXPECT_EQ(respostas->texts(), QStringList{Janela::MensagemDescricaoLonga});
     EXPECT_EQ(j.Q_PrazoPagamento.state(), tdb::DataSet::State::Edit);
     EXPECT_EQ(j.Q_PrazoPagamento.fieldByName(QStringLiteral("DESCRICAO")).AsString(), longa);
 
@@ -877,14 +741,14 @@ TEST_F(ReportingWindowTest, GridCellsRefuseTextInNumbersAndOverlongDescriptions)
 TEST_F(ReportingWindowTest, CtrlDelAsksBeforeDeletingARow)
 {
     Janela& j = Abrir();
-    respostas->respostas[TGradePrazoPagamento::PerguntaExcluir] = tapp::mbCancel;
+    respostas->answers[TGradePrazoPagamento::PerguntaExcluir] = tapp::mbCancel;
     EditarCelula(1, 0);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete, Qt::ControlModifier);
     EXPECT_EQ(j.Q_PrazoPagamento.rowCount(), 5);
-    ASSERT_EQ(respostas->mensagens().size(), 1u);
-    EXPECT_EQ(respostas->mensagens()[0].type, tapp::MsgType::Confirmation);
+    ASSERT_EQ(respostas->messages().size(), 1u);
+    EXPECT_EQ(respostas->messages()[0].type, tapp::MsgType::Confirmation);
 
-    respostas->respostas[TGradePrazoPagamento::PerguntaExcluir] = tapp::mbOK;
+    respostas->answers[TGradePrazoPagamento::PerguntaExcluir] = tapp::mbOK;
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete, Qt::ControlModifier);
     EXPECT_EQ(Grade(0), (QStringList{"À Vista", "10 Dias", "28 Dias", "Acima de 28 Dias"}));
     EXPECT_EQ(j.Faixas().Count(), 4);
@@ -894,15 +758,15 @@ TEST_F(ReportingWindowTest, CtrlDelAsksBeforeDeletingARow)
 TEST_F(ReportingWindowTest, SavingAsksFirstAndNoWritesNothing)
 {
     Janela& j = Abrir();
-    respostas->respostas[Janela::PerguntaAtualizarPrazos] = tapp::mbNo;
+    respostas->answers[Janela::PerguntaAtualizarPrazos] = tapp::mbNo;
     Digitar(EditarCelula(0, 0), QStringLiteral("Na hora"));
     QTest::mouseClick(j.btnAlterar, Qt::LeftButton);
 
-    ASSERT_EQ(respostas->mensagens().size(), 1u);
-    EXPECT_EQ(respostas->mensagens()[0].text,
+    ASSERT_EQ(respostas->messages().size(), 1u);
+    EXPECT_EQ(respostas->messages()[0].text,
               QStringLiteral("Deseja atualizar os parâmetros de prazo pagamento  para o relatório reporting faturamento ?"));
-    EXPECT_EQ(respostas->mensagens()[0].type, tapp::MsgType::Confirmation);
-    EXPECT_EQ(respostas->mensagens()[0].buttons, tapp::mbYes | tapp::mbNo);
+    EXPECT_EQ(respostas->messages()[0].type, tapp::MsgType::Confirmation);
+    EXPECT_EQ(respostas->messages()[0].buttons, tapp::mbYes | tapp::mbNo);
     EXPECT_EQ(TabelaPrazos(), kPadrao);
     j.close();
     EXPECT_EQ(TabelaPrazos(), kPadrao);
@@ -911,7 +775,7 @@ TEST_F(ReportingWindowTest, SavingAsksFirstAndNoWritesNothing)
 TEST_F(ReportingWindowTest, SavingReplacesTheTableWithTheGridRowsSortedAndRenumbered)
 {
     Janela& j = Abrir();
-    respostas->respostas[Janela::PerguntaAtualizarPrazos] = tapp::mbYes;
+    respostas->answers[Janela::PerguntaAtualizarPrazos] = tapp::mbYes;
     Digitar(EditarCelula(4, 2), QStringLiteral("60"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);  // posts 29-60, adds a row
     Digitar(EditarCelula(5, 0), QStringLiteral("Longo"));
@@ -935,12 +799,12 @@ TEST_F(ReportingWindowTest, SavingReplacesTheTableWithTheGridRowsSortedAndRenumb
 TEST_F(ReportingWindowTest, AFailedSaveLeavesTheTableAsItWasAndTheGridWithTheEdits)
 {
     Janela& j = Abrir();
-    respostas->respostas[Janela::PerguntaAtualizarPrazos] = tapp::mbYes;
+    respostas->answers[Janela::PerguntaAtualizarPrazos] = tapp::mbYes;
     // The third insert fails, after the delete and two inserts ran.
-    ExecutarDDL(emPostgres()
-                 ? QStringLiteral("ALTER TABLE talvo_pec.PARAM_REPORTING_MATERIAPRIMA ADD CONSTRAINT falha_prazo CHECK (VALOR_INICIAL <> 6) NOT VALID")
-                 : QStringLiteral("CREATE TEMP TRIGGER falha_prazo BEFORE INSERT ON talvo_pec.PARAM_REPORTING_MATERIAPRIMA "
-                                  "WHEN NEW.VALOR_INICIAL = 6 BEGIN SELECT RAISE(ABORT, 'falha simulada'); END"));
+    g_planta.runAsOwner(emPostgres()
+                            ? QStringLiteral("ALTER TABLE talvo_pec.PARAM_REPORTING_MATERIAPRIMA ADD CONSTRAINT falha_prazo CHECK (VALOR_INICIAL <> 6) NOT VALID")
+                            : QStringLiteral("CREATE TEMP TRIGGER falha_prazo BEFORE INSERT ON talvo_pec.PARAM_REPORTING_MATERIAPRIMA "
+                                             "WHEN NEW.VALOR_INICIAL = 6 BEGIN SELECT RAISE(ABORT, 'falha simulada'); END"));
     Digitar(EditarCelula(0, 0), QStringLiteral("Na hora"));
     QTest::mouseClick(j.btnAlterar, Qt::LeftButton);
 
@@ -951,8 +815,8 @@ TEST_F(ReportingWindowTest, AFailedSaveLeavesTheTableAsItWasAndTheGridWithTheEdi
     EXPECT_EQ(j.Q_PrazoPagamento.rowCount(), 5);
 
     // The next save, without the fault, writes the edits.
-    ExecutarDDL(emPostgres() ? QStringLiteral("ALTER TABLE talvo_pec.PARAM_REPORTING_MATERIAPRIMA DROP CONSTRAINT falha_prazo")
-                          : QStringLiteral("DROP TRIGGER temp.falha_prazo"));
+    g_planta.runAsOwner(emPostgres() ? QStringLiteral("ALTER TABLE talvo_pec.PARAM_REPORTING_MATERIAPRIMA DROP CONSTRAINT falha_prazo")
+                                     : QStringLiteral("DROP TRIGGER temp.falha_prazo"));
     QTest::mouseClick(j.btnAlterar, Qt::LeftButton);
     EXPECT_EQ(std::get<0>(TabelaPrazos().at(0)), QStringLiteral("Na hora"));
 }
@@ -1040,7 +904,7 @@ TEST_F(ReportingWindowTest, ExportarWritesTheWholeSummaryAndAsksBeforeReplacingA
     tapp::Dialogs::instance().setNextSaveFileName(arquivo);
     QTest::mouseClick(j.B_Exportar, Qt::LeftButton);
     EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
-    EXPECT_EQ(respostas->textos(), QStringList{QStringLiteral("Relatório exportado com sucesso")});
+    EXPECT_EQ(respostas->texts(), QStringList{QStringLiteral("Relatório exportado com sucesso")});
 
     QProcess leitor;
     leitor.start(qEnvironmentVariable("RM_PYTHON", QStringLiteral("/usr/bin/python3")), {QStringLiteral(RM_SOURCE_DIR "/tests/tools/read_summary_workbook.py"), arquivo});
@@ -1064,12 +928,12 @@ TEST_F(ReportingWindowTest, ExportarWritesTheWholeSummaryAndAsksBeforeReplacingA
 
     // Exporting onto it again asks first; No leaves it as it is.
     const QString pergunta = QStringLiteral("O Arquivo informado já existe. \r\nDeseja sobrescrever o arquivo existente?");
-    respostas->respostas[pergunta] = tapp::mbNo;
+    respostas->answers[pergunta] = tapp::mbNo;
     const QDateTime antes = QFileInfo(arquivo).lastModified();
     tapp::Dialogs::instance().clearHistory();
     tapp::Dialogs::instance().setNextSaveFileName(arquivo);
     QTest::mouseClick(j.B_Exportar, Qt::LeftButton);
-    EXPECT_EQ(respostas->textos(), QStringList{pergunta});
+    EXPECT_EQ(respostas->texts(), QStringList{pergunta});
     EXPECT_EQ(QFileInfo(arquivo).lastModified(), antes);
 }
 

@@ -10,8 +10,7 @@
 #include "reporting/DadosSintetico.h"
 #include "reporting/PlanilhaResumo.h"
 #include "reporting/PrazoPagamento.h"
-#include "support/PgCluster.h"
-#include "support/PlantFixture.h"
+#include "support/ProgramPlant.h"
 #include "support/SummaryPlant.h"
 
 #include <QDir>
@@ -32,22 +31,7 @@
 
 namespace {
 
-class Planta : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        s_planta = std::make_unique<testsupport::PlantFixture>(QStringLiteral("resumo"));
-        s_planta->exec(testsupport::SummaryPlantRows());
-    }
-    void TearDown() override { s_planta.reset(); }
-    static testsupport::PlantFixture& planta() { return *s_planta; }
-
-private:
-    static inline std::unique_ptr<testsupport::PlantFixture> s_planta;
-};
-
-const auto* const g_planta = (testsupport::PlantFixture::postgresRequested() ? (void)testsupport::PgCluster::shared() : (void)0,
-                              ::testing::AddGlobalTestEnvironment(new Planta));
+testsupport::ProgramPlant& g_planta = testsupport::ProgramPlant::add(QStringLiteral("resumo"), testsupport::SummaryPlantRows());
 
 FiltrosRelatorio Marco2024()
 {
@@ -357,7 +341,7 @@ TEST(RmBatchWorkbook, SummaryXlsxIsTheWholeWorkbookTheWindowWrites)
     const QString direto = Caminho(QStringLiteral("direto.xlsx"));
     planilharesumo::gravar(s.dados, direto);
     const QString doBatch = Caminho(QStringLiteral("batch.xlsx"));
-    const ResultadoBatch r = Batch(Planta::planta().connectionArgs()
+    const ResultadoBatch r = Batch(g_planta.plant().connectionArgs()
                                    + QStringList{"--company", "1", "--from", "01/03/2024", "--to", "31/03/2024", "--mode",
                                                  "summary", "--xlsx", doBatch});
     ASSERT_EQ(r.codigo, 0) << r.erros.toStdString();
@@ -378,7 +362,7 @@ TEST(RmBatchWorkbook, ChartsNeedTheSummarysPdf)
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
-        const ResultadoBatch r = Batch(Planta::planta().connectionArgs() + periodo + c.extra);
+        const ResultadoBatch r = Batch(g_planta.plant().connectionArgs() + periodo + c.extra);
         EXPECT_EQ(r.codigo, 1);
         EXPECT_TRUE(r.erros.contains(QStringLiteral("--charts"))) << r.erros.toStdString();
     }
