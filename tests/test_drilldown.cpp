@@ -7,11 +7,7 @@
 #include "forms/NumEdit.h"
 #include "forms/SpeedButton.h"
 #include "forms/U_Preview.h"
-#include "lookup/C_PesquisaGlobal5.h"
-#include "main/TestMain.h"
-#include "module/Module.h"
 #include "plantdb/PlantDb.h"
-#include "platform/app/Application.h"
 #include "platform/app/Dialogs.h"
 #include "platform/db/Query.h"
 #include "platform/lang/LangDispatcher.h"
@@ -37,8 +33,6 @@
 #include <QJsonDocument>
 #include <QPointer>
 #include <QScreen>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>

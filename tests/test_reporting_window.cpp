@@ -8,9 +8,7 @@
 #include "forms/U_Preview.h"
 #include "lookup/C_PesquisaGlobal5.h"
 #include "main/TestMain.h"
-#include "module/Module.h"
 #include "plantdb/PlantDb.h"
-#include "platform/app/Application.h"
 #include "platform/app/Dialogs.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -47,7 +45,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlDatabase>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
