@@ -173,15 +173,21 @@ TF_Preview::TF_Preview(QWidget* parent)
     ppViewer1->setObjectName(QStringLiteral("ppViewer1"));
     ppViewer1->setDeadSpace(kDeadSpace);
     ppViewer1->setZoomSetting(Zoom::PageWidth);
-    // The page field keeps the focus; it drives the viewer from the keyboard.
-    ppViewer1->setFocusPolicy(Qt::NoFocus);
+    // The page field keeps the focus and drives the viewer from the keyboard.
+    // The viewer itself is a Tab stop only while its page shows links (the
+    // summary's drill-down), between the page field and the zoom list.
     layout->addWidget(ppViewer1, 1);
 
     buildStatusLine();
     layout->addWidget(Panel1);
 
     buildPopupMenu();
-    setTabOrder(NumEdit1, BriselComboBox1);
+    // Qt leaves a widget without focus out of setTabOrder: the viewer takes
+    // part while the chain is set, then waits for a page with links.
+    ppViewer1->setFocusPolicy(Qt::TabFocus);
+    setTabOrder(NumEdit1, ppViewer1);
+    setTabOrder(ppViewer1, BriselComboBox1);
+    ppViewer1->setFocusPolicy(Qt::NoFocus);
     NumEdit1->installEventFilter(this);
     connectHandlers();
 }

@@ -11,7 +11,9 @@ namespace {
 void declare(QCommandLineParser& parser)
 {
     parser.setApplicationDescription(QStringLiteral("Host of the raw-material reporting module"));
-    parser.addHelpOption();
+    // Qt's own help option would offer --help-all for the Qt options that this
+    // program no longer passes on.
+    parser.addOption({{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Displays this help.")});
     parser.addOption({QStringLiteral("db"), QStringLiteral("Embedded plant database (main SQLite file)."), QStringLiteral("file")});
     parser.addOption({QStringLiteral("server"), QStringLiteral("PostgreSQL plant database, postgresql://user@host:port/db "
                                                                "(password from the settings file or PGPASSFILE)."),
@@ -111,5 +113,6 @@ QString hostHelp()
 {
     QCommandLineParser parser;
     declare(parser);
-    return parser.helpText();
+    // Without an application object the parser cannot know the program's name.
+    return parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("rmhost"));
 }

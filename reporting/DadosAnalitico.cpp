@@ -117,6 +117,15 @@ QStringList SqlAbate(const tdb::Dialect& d)
         "                   AND " + FiltroOpcional("T.ID_ESPECIE_GADO", ":ID_ESPECIE_GADO"),
         "                   AND " + FiltroOpcional("UPPER(T.UF)", "UPPER(:UF)", "'E'"),
         "                   AND T.DATA_ABATE BETWEEN :DATA_INICIAL AND :DATA_FINAL",
+        // Drill-down from the summary: its block, its species, its term.
+        "                   AND :TIPO_DETALHE <> 'C'",
+        "                   AND (:DETALHE_ESPECIE = 0",
+        "                        OR T.ID_ESPECIE_GADO IN (SELECT E.ID_ESPECIE_GADO",
+        "                                                   FROM TALVO_PEC.ESPECIE_GADO E",
+        "                                                  WHERE E.ID_GRUPO_ESPECIE = :ID_GRUPO_ESPECIE",
+        "                                                    AND E.ID_GENERO = :ID_GENERO",
+        "                                                    AND NVL(E.SEXO, '*') = :SEXO_ESPECIE))",
+        "                   AND (:DETALHE_PRAZO = 0 OR NVL(T.PRAZO, 0) BETWEEN :PRAZO_INICIAL AND :PRAZO_FINAL)",
     };
 }
 
@@ -177,6 +186,8 @@ QStringList SqlMateriaPrima(const tdb::Dialect& d)
         "                   AND " + FiltroOpcional("UPPER(F.UF)", "UPPER(:UF)", "'E'"),
         // The code is bound as text (see Executar), "0" for every product.
         "                   AND " + FiltroOpcional("M.CODIGO_PRODUTO", ":CODIGO_PRODUTO", "'0'"),
+        "                   AND :TIPO_DETALHE <> 'A'",
+        "                   AND (:DETALHE_PRAZO = 0 OR NVL(M.PRAZO_MEDIO, 0) BETWEEN :PRAZO_INICIAL AND :PRAZO_FINAL)",
     };
 }
 
@@ -201,6 +212,18 @@ QStringList SqlAnalitico(const tdb::Dialect& d)
     return sql;
 }
 
+void DefinirDetalhe(tdb::Query& q, const FiltroDetalhe& d)
+{
+    q.setParam(QStringLiteral("TIPO_DETALHE"), d.Tipo.isEmpty() ? QStringLiteral("T") : d.Tipo);
+    q.setParam(QStringLiteral("DETALHE_ESPECIE"), d.PorEspecie ? 1 : 0);
+    q.setParam(QStringLiteral("ID_GRUPO_ESPECIE"), d.IdGrupoEspecie);
+    q.setParam(QStringLiteral("ID_GENERO"), d.IdGenero);
+    q.setParam(QStringLiteral("SEXO_ESPECIE"), d.Sexo);
+    q.setParam(QStringLiteral("DETALHE_PRAZO"), d.PorPrazo ? 1 : 0);
+    q.setParam(QStringLiteral("PRAZO_INICIAL"), d.PrazoInicial);
+    q.setParam(QStringLiteral("PRAZO_FINAL"), d.PrazoFinal);
+}
+
 } // namespace
 
 DadosAnalitico::DadosAnalitico()
@@ -222,6 +245,7 @@ void DadosAnalitico::Executar(const FiltrosRelatorio& filtros)
     Q_Analitico.setParam(QStringLiteral("CODIGO_PRODUTO"), QString::number(filtros.CodigoProduto, 'f', 0));
     Q_Analitico.setParam(QStringLiteral("CIDADE"), filtros.Cidade);
     Q_Analitico.setParam(QStringLiteral("UF"), filtros.UF);
+    DefinirDetalhe(Q_Analitico, filtros.Detalhe);
     Q_Analitico.open();
 }
 

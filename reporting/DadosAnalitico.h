@@ -44,6 +44,9 @@ struct CabecalhoAnalitico {
     QString ppMunicipio;
     QString ppUF;
     QString ppProdutos;
+    // Only a drill-down from a bracket of the summary sets it; empty, the
+    // line does not print.
+    QString ppPrazo;
 };
 
 // Supplier, species and municipality print as their description only; a

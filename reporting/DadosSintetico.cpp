@@ -374,8 +374,8 @@ void DadosSintetico::GerarResumoPorPrazo(const FiltrosRelatorio& filtros, tdb::D
     Reabrir(Q_ValorPorPrazo, SqlValorPorPrazo(DialetoDe(Q_ValorPorPrazo)), filtros);
     TotaisPorPrazo totais;
     const std::vector<ValorPorPrazo> prazos = LerValoresPorPrazo(totais);
-    const std::vector<FaixaPrazo> faixas = LerFaixasPrazo(Q_PrazoPagamento);
-    PreencherResumo(::GerarResumoPorPrazo(prazos, faixas, totais));
+    m_faixasResumo = LerFaixasPrazo(Q_PrazoPagamento);
+    PreencherResumo(::GerarResumoPorPrazo(prazos, m_faixasResumo, totais));
 }
 
 std::vector<ValorPorPrazo> DadosSintetico::LerValoresPorPrazo(TotaisPorPrazo& totais)

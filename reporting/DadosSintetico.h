@@ -38,6 +38,8 @@ public:
     // Opens Q_ValorPorPrazo and fills Q_ResumoPorPrazoPagamento. Walks the
     // brackets from the last row to the first and leaves them on the first.
     void GerarResumoPorPrazo(const FiltrosRelatorio& filtros, tdb::DataSet& Q_PrazoPagamento);
+    // The brackets of the last split, in ORDEM order (the first is ORDEM 1).
+    const std::vector<FaixaPrazo>& FaixasResumo() const { return m_faixasResumo; }
 
     static const QString MensagemSemDados;
     // "DD/MM/YYYY a DD/MM/YYYY".
@@ -46,6 +48,8 @@ public:
 private:
     std::vector<ValorPorPrazo> LerValoresPorPrazo(TotaisPorPrazo& totais);
     void PreencherResumo(const std::vector<LinhaResumoPorPrazo>& linhas);
+
+    std::vector<FaixaPrazo> m_faixasResumo;
 };
 
 // The brackets of a bracket dataset (DESCRICAO, VALOR_INICIAL, VALOR_FINAL) in

@@ -147,6 +147,9 @@ void RB_Analitico::DefinirCabecalho(const CabecalhoAnalitico& cabecalho)
     ppProdutos->setText(cabecalho.ppProdutos);
     ppMunicipio->setText(cabecalho.ppMunicipio);
     ppUF->setText(cabecalho.ppUF);
+    ppPrazo->setText(cabecalho.ppPrazo);
+    ppPrazo->setVisible(!cabecalho.ppPrazo.isEmpty());
+    m_rotuloPrazo->setVisible(!cabecalho.ppPrazo.isEmpty());
 }
 
 void RB_Analitico::ppHeaderBand2BeforePrint()
@@ -180,9 +183,11 @@ void RB_Analitico::MontarFiltros(trep::Band& cabecalho, double topo)
     constexpr double linha = 3.5;
     const double w = LarguraUtil();
     auto filtro = [&](int n, const QString& texto, double esquerda, double rotulo, double largura,
-                      const QString& nome) {
+                      const QString& nome, trep::Label** legenda = nullptr) {
         const double y = topo + n * linha;
-        cabecalho.addLabel({esquerda, y, rotulo, linha}, texto, kItalico8);
+        trep::Label& caption = cabecalho.addLabel({esquerda, y, rotulo, linha}, texto, kItalico8);
+        if (legenda)
+            *legenda = &caption;
         trep::Label& valor = cabecalho.addLabel({esquerda + rotulo, y, largura, linha}, QString(), kItalico8);
         valor.setName(nome);
         return &valor;
@@ -194,6 +199,9 @@ void RB_Analitico::MontarFiltros(trep::Band& cabecalho, double topo)
     ppProdutos = filtro(4, QStringLiteral("Produto:"), 36, 17, 150, QStringLiteral("ppProdutos"));
     ppMunicipio = filtro(2, QStringLiteral("Município:"), 170, 15, 65, QStringLiteral("ppMunicipio"));
     ppUF = filtro(2, QStringLiteral("UF:"), w - 32, 6, 26, QStringLiteral("ppUF"));
+    // The payment-term bracket of a drill-down from the summary, beside the
+    // species; no line otherwise.
+    ppPrazo = filtro(3, QStringLiteral("Prazo:"), 170, 15, 90, QStringLiteral("ppPrazo"), &m_rotuloPrazo);
 }
 
 // Two heading rows: "Frete", "Comissão" and "Custo" span the columns below.

@@ -59,4 +59,6 @@ private:
     trep::Label* ppProdutos = nullptr;
     trep::Label* ppMunicipio = nullptr;
     trep::Label* ppUF = nullptr;
+    trep::Label* ppPrazo = nullptr;
+    trep::Label* m_rotuloPrazo = nullptr;
 };

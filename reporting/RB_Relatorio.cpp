@@ -3,6 +3,7 @@
 #include "platform/report/Region.h"
 #include "platform/report/SubReport.h"
 #include "reporting/DadosSintetico.h"
+#include "reporting/DetalheResumo.h"
 #include "reporting/GradeColunas.h"
 
 const QString RB_Relatorio::Titulo = QStringLiteral("Reporting Matéria-Prima");
@@ -222,6 +223,9 @@ void RB_Relatorio::MontarAbate(trep::Region& regiao)
 
     // The sex prints on the first row of each sex group (and of each page).
     LinhaDetalhe(corpo.detail(), grade).at(grade.indice(QStringLiteral("TIPO_SEXO")))->setPrintOnlyWhenChanged();
+    // Each row links to the analytical lines of its species.
+    trep::Band& detalhe = corpo.detail();
+    detalhe.setBeforePrint([this, &detalhe](int linha) { detalhe.setLink(VinculoAbate(m_dados.Q_Abate, linha)); });
 
     trep::Group& sexo = corpo.addGroup(QStringLiteral("SEXO"));
     sexo.setKeepTogether();
@@ -246,6 +250,8 @@ void RB_Relatorio::MontarCompras(trep::Region& regiao)
     for (trep::DBText* campo : LinhaDetalhe(corpo.detail(), grade))
         if (!campo->mask().isEmpty())
             campo->setBlankWhenZero();
+    trep::Band& detalhe = corpo.detail();
+    detalhe.setBeforePrint([this, &detalhe](int linha) { detalhe.setLink(VinculoCompras(m_dados.Q_Compras, linha)); });
 
     LinhaTotais(corpo.summary(), grade, QStringLiteral("Total"), {"QTDE_NOTA", "PESO_NOTA", "VALOR_NOTA"});
 }
@@ -278,6 +284,10 @@ void RB_Relatorio::MontarResumo()
     titulo.addHLine(0, 12.4, grade.largura(), GradeColunas::PesoRegra);
 
     LinhaDetalhe(corpo.detail(), grade);
+    trep::Band& detalhe = corpo.detail();
+    detalhe.setBeforePrint([this, &detalhe](int linha) {
+        detalhe.setLink(VinculoResumo(m_dados.Q_ResumoPorPrazoPagamento, linha, m_dados.FaixasResumo()));
+    });
     trep::Group& ordem = corpo.addGroup(QStringLiteral("ORDEM"));
     ordem.setKeepTogether();
     ordem.header().setHeight(0);

@@ -15,11 +15,13 @@
 #include "platform/app/Error.h"
 #include "platform/lang/LangDispatcher.h"
 #include "platform/report/Report.h"
+#include "platform/report/Viewer.h"
 #include "reporting/JanelaCampoData.h"
 #include "reporting/JanelaGradePrazo.h"
 #include "reporting/JanelaRelatorios.h"
 #include "reporting/LeituraAcompanhada.h"
 
+#include <QAction>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -27,6 +29,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -50,7 +53,7 @@ const QString kDicaPesquisa = QStringLiteral("Pesquisa Pecuaristas");
 constexpr int kMargem = 12;
 constexpr int kColunaCampo = 76;
 constexpr int kAlturaCampo = 21;
-constexpr int kLarguraCodigo = 70;
+constexpr int kLarguraCodigo = 100;
 constexpr int kLarguraBotao = 22;
 constexpr int kLarguraCliente = 500;
 constexpr int kAlturaCliente = 272;
@@ -178,6 +181,7 @@ TF_RReportingMateriaPrima::TF_RReportingMateriaPrima(QWidget* owner) : TF_Print_
     ligarControles();
     definirOrdemTab();
     traduzirTitulo();
+    criarDetalhamento();
     SetEstiloRelatorio(kEstiloSintetico);
 }
 
@@ -672,5 +676,49 @@ void TF_RReportingMateriaPrima::Visualizar(trep::Report& relatorio)
     relatorio.setDeviceType(QStringLiteral("Screen"));
     // Released on every way out, an error inside the preview included.
     const std::unique_ptr<TF_Preview> preview = std::make_unique<TF_Preview>(this);
+    LigarDetalhamento(*preview);
     preview->Execute(&relatorio);
+}
+
+// ---- Drill-down from the summary ------------------------------------------------
+
+void TF_RReportingMateriaPrima::criarDetalhamento()
+{
+    acAbrirAnalitico = new QAction(this);
+    acAbrirAnalitico->setObjectName(QStringLiteral("acAbrirAnalitico"));
+    const QStringList textos = TextosAbrirAnalitico();
+    siLang_F_Print_Form5.add(QStringLiteral("acAbrirAnalitico"), QStringLiteral("caption"), textos);
+    // The table was applied before this entry existed.
+    const int idioma = siLang_F_Print_Form5.language();
+    acAbrirAnalitico->setText(textos.value(idioma - 1, textos.first()));
+}
+
+void TF_RReportingMateriaPrima::LigarDetalhamento(TF_Preview& preview)
+{
+    preview.ppViewer1->setLinkToolTip(acAbrirAnalitico->text());
+    // The run's selections, as they were when its report was prepared.
+    const FiltrosRelatorio filtros = Filtros();
+    const TextosFiltroAnalitico textos = TextosFiltro();
+    QPointer<TF_Preview> dono(&preview);
+    connect(preview.ppViewer1, &trep::Viewer::linkActivated, this, [this, dono, filtros, textos](const QVariant& alvo) {
+        if (!alvo.canConvert<VinculoAnalitico>())
+            return;
+        tapp::guarded(this, [&] { DetalharResumo(alvo.value<VinculoAnalitico>(), filtros, textos, dono); });
+    });
+}
+
+// The run of the analytical report, with its progress (Cancel ends it
+// silently) over the preview the link was in.
+void TF_RReportingMateriaPrima::DetalharResumo(const VinculoAnalitico& vinculo, const FiltrosRelatorio& resumo,
+                                               const TextosFiltroAnalitico& textos, QWidget* dono)
+{
+    TProgressoRelatorio andamento(dono ? dono : this, IdiomaAtivo(), AtrasoProgressoMs);
+    {
+        LeituraAcompanhada leitura({&Analitico.Q_Analitico}, &andamento);
+        Analitico.Executar(FiltrosDetalhe(resumo, vinculo));
+    }
+    trep::Report& relatorio = relatorios().RelatorioAnalitico(Analitico, CabecalhoDetalhe(textos, vinculo));
+    Montar(relatorio, andamento);
+    andamento.finish();
+    Visualizar(relatorio);
 }

@@ -3,6 +3,7 @@
 #include "platform/db/Query.h"
 #include "reporting/DadosAnalitico.h"
 #include "reporting/DadosSintetico.h"
+#include "reporting/DetalheResumo.h"
 #include "reporting/FaixasPrazo.h"
 #include "reporting/FiltrosRelatorio.h"
 
@@ -12,6 +13,7 @@
 #include <memory>
 
 class IRelatoriosReporting;
+class QAction;
 class QButtonGroup;
 class QComboBox;
 class QGroupBox;
@@ -21,6 +23,7 @@ class QPushButton;
 class QRadioButton;
 class QToolButton;
 class TCampoData;
+class TF_Preview;
 class TGradePrazoPagamento;
 class TNumEdit;
 class TProgressoRelatorio;
@@ -74,6 +77,9 @@ public:
     QGroupBox* gpPrazoPagamento = nullptr;
     TGradePrazoPagamento* gridPrazoPagamento = nullptr;
     QPushButton* btnAlterar = nullptr;
+    // What a linked line of the summary's preview does ("Abrir o Analítico");
+    // its text, in the active language, is the links' tool tip.
+    QAction* acAbrirAnalitico = nullptr;
 
     tdb::Query Q_Empresa;
     tdb::Query Q_UF;
@@ -168,6 +174,14 @@ private:
     IRelatoriosReporting& relatorios();
     void Imprimir(trep::Report& relatorio);
     void Visualizar(trep::Report& relatorio);
+
+    // Drill-down: a link of the summary's preview opens the analytical
+    // report's preview of the lines behind it, for the run's company and
+    // period; the window's own filters stay as they are.
+    void criarDetalhamento();
+    void LigarDetalhamento(TF_Preview& preview);
+    void DetalharResumo(const VinculoAnalitico& vinculo, const FiltrosRelatorio& resumo,
+                        const TextosFiltroAnalitico& textos, QWidget* dono);
 
     // Payment-term brackets.
     void AbrirPrazoPagamento();

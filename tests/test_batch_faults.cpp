@@ -8,6 +8,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -81,6 +82,17 @@ Resultado Rodar(const QString& programa, const QStringList& argumentos, const QP
     r.saida = QString::fromUtf8(p.readAllStandardOutput());
     r.erros = QString::fromUtf8(p.readAllStandardError());
     return r;
+}
+
+// The system's reason for a failure, in English or as the module's language
+// (Portuguese) gives it once Qt's own texts are loaded.
+bool DizACausa(const QString& erros, const QString& causa)
+{
+    static const QHash<QString, QString> traducoes = {
+        {QStringLiteral("No space left on device"), QStringLiteral("Não há mais espaço no dispositivo")},
+        {QStringLiteral("No such file or directory"), QStringLiteral("Não existe o arquivo ou pasta")},
+    };
+    return erros.contains(causa) || (traducoes.contains(causa) && erros.contains(traducoes.value(causa)));
 }
 
 QString Citado(const QString& texto)
@@ -193,7 +205,7 @@ TEST_F(Planta, FullDiskLeavesTheOldPdfJsonAndXlsxIntactAndFails)
             const Resultado r = Rodar(kBatch, Mes(QStringLiteral("analytical"), {QLatin1String(s.opcao), alvo}));
             EXPECT_EQ(r.codigo, 1) << r.erros.toStdString();
             EXPECT_TRUE(r.erros.contains(alvo)) << r.erros.toStdString();
-            EXPECT_TRUE(r.erros.contains(QStringLiteral("No space left on device"))) << r.erros.toStdString();
+            EXPECT_TRUE(DizACausa(r.erros, QStringLiteral("No space left on device"))) << r.erros.toStdString();
             if (antigos.count(nome))
                 EXPECT_EQ(Conteudo(alvo), antigos[nome]);
             else
@@ -268,7 +280,7 @@ TEST_F(Planta, StandardOutputThatCannotBeWrittenIsAnError)
         const Resultado r = Shell(c.linha);
         EXPECT_EQ(r.codigo, 1) << r.erros.toStdString();
         EXPECT_TRUE(r.erros.contains(QStringLiteral("standard output"))) << r.erros.toStdString();
-        EXPECT_TRUE(r.erros.contains(QLatin1String(c.mensagem))) << r.erros.toStdString();
+        EXPECT_TRUE(DizACausa(r.erros, QLatin1String(c.mensagem))) << r.erros.toStdString();
     }
 }
 
@@ -425,7 +437,7 @@ TEST_F(Planta, SettingsFileOthersCanWriteIsRefusedAndOneOthersCanReadIsWarnedAbo
             EXPECT_EQ(r.codigo, c.codigo) << r.erros.toStdString();
             if (c.mensagem) {
                 EXPECT_TRUE(r.erros.contains(ini)) << r.erros.toStdString();
-                EXPECT_TRUE(r.erros.contains(QLatin1String(c.mensagem))) << r.erros.toStdString();
+                EXPECT_TRUE(DizACausa(r.erros, QLatin1String(c.mensagem))) << r.erros.toStdString();
             } else {
                 EXPECT_FALSE(r.erros.contains(ini)) << r.erros.toStdString();
             }
@@ -487,7 +499,7 @@ TEST_F(Planta, FaultMessagesNameTheFileAndTheCause)
             : Rodar(kBatch, c.argumentos, c.env);
         EXPECT_EQ(r.codigo, 1) << r.erros.toStdString();
         for (const QString& m : c.mensagens) {
-            EXPECT_TRUE(r.erros.contains(m)) << m.toStdString() << " not in: " << r.erros.toStdString();
+            EXPECT_TRUE(DizACausa(r.erros, m)) << m.toStdString() << " not in: " << r.erros.toStdString();
         }
         EXPECT_FALSE(r.erros.contains(QStringLiteral("dual"))) << r.erros.toStdString();
         EXPECT_FALSE(r.erros.contains(QStringLiteral("segredo")));

@@ -998,3 +998,19 @@ TEST_F(ReportingWindowTest, TheToolbarFollowsTheLanguageAndTheCaptionStays)
 }
 
 } // namespace
+
+TEST_F(ReportingWindowTest, EveryCodeFieldTakesATenDigitCodeAndShowsItWhole)
+{
+    Janela& j = Abrir();
+    Analitico();
+    for (const CampoCodigoCaso& c : kCampos) {
+        TNumEdit* edit = j.*c.edit;
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("1234567890"));
+        j.cxDataInicial->setFocus();
+        EXPECT_EQ(edit->Value(), 1234567890.0) << c.nome;
+        const QString mostrado = QStringLiteral("1.234.567.890");
+        EXPECT_LT(edit->fontMetrics().horizontalAdvance(mostrado), edit->width()) << c.nome;
+    }
+}

@@ -1,6 +1,8 @@
 #pragma once
 #include "platform/report/Container.h"
 
+#include <QVariant>
+
 #include <functional>
 
 namespace trep {
@@ -20,6 +22,13 @@ public:
 
     bool isVisible() const { return m_visible; }
     Band& setVisible(bool visible) { m_visible = visible; return *this; }
+
+    // Makes the printed band a link: its area on the page (its printed height,
+    // across the width its visible components take) carries this value, which
+    // a viewer hands back when the area is clicked. A before-print handler may
+    // set it row by row; a null value makes no link. Painting never shows it.
+    const QVariant& link() const { return m_link; }
+    Band& setLink(const QVariant& link) { m_link = link; return *this; }
 
     // Runs each time just before the band prints: hide components, set texts,
     // load pictures. The row form gets the current row of the band's pipeline
@@ -45,6 +54,7 @@ private:
     BandKind m_kind;
     double m_height;
     bool m_visible = true;
+    QVariant m_link;
     RowHandler m_beforePrint;
 };
 

@@ -67,6 +67,7 @@ void BandLayout::print(const Band& band, BodyRun& run, double x0, bool runHandle
     const double end = placeContainer(band, band.height(), run, x0, firstY, true);
     cursor.setY(end);
     placeStretchers(band, x0, firstPage, firstY, cursor.page(), end);
+    placeLink(band, x0, firstPage, firstY, cursor.page(), end);
 }
 
 double BandLayout::placeFixed(const Band& band, BodyRun& run, double x0, double y)
@@ -81,6 +82,7 @@ double BandLayout::placeFixed(const Band& band, BodyRun& run, double x0, double 
     cursor.setY(y);
     const double end = placeContainer(band, band.height(), run, x0, y, true);
     placeStretchers(band, x0, cursor.page(), y, cursor.page(), end);
+    placeLink(band, x0, cursor.page(), y, cursor.page(), end);
     cursor.setY(saved);
     return end;
 }
@@ -341,6 +343,35 @@ void BandLayout::placeStaticBand(const Band& band, BodyRun& run, double x0, doub
             placeStretcher(*c, page, QRectF(x0 + c->left(), y, c->width(), height), true, true);
         else
             placeStatic(*c, run, page, x0 + c->left(), y + c->top());
+    }
+    placeLink(band, x0, page, y, page, y + height);
+}
+
+// The link covers the band's printed height on each page it took, across the
+// width of its visible components, so a table row is one area without gaps
+// between its cells or between it and the next row.
+void BandLayout::placeLink(const Band& band, double x0, int firstPage, double firstY, int lastPage, double lastY)
+{
+    if (band.link().isNull())
+        return;
+    double left = 0;
+    double right = 0;
+    bool any = false;
+    for (const auto& c : band.components()) {
+        if (!c->isVisible())
+            continue;
+        left = any ? std::min(left, c->left()) : c->left();
+        right = any ? std::max(right, c->left() + c->width()) : c->left() + c->width();
+        any = true;
+    }
+    if (!any || right <= left + kEps)
+        return;
+    const PageCursor& cursor = m_ctx.cursor;
+    for (int p = firstPage; p <= lastPage; ++p) {
+        const double top = p == firstPage ? firstY : cursor.contentTop(p);
+        const double bottom = p == lastPage ? lastY : cursor.limit();
+        if (bottom > top + kEps)
+            m_ctx.writer.link(p, QRectF(x0 + left, top, right - left, bottom - top), band.link());
     }
 }
 

@@ -55,6 +55,7 @@ private:
     void placeStaticBand(const Band& band, BodyRun& run, double x0, double y, double height);
     void placeStretchers(const Band& band, double x0, int firstPage, double firstY, int lastPage, double lastY);
     void placeStretcher(const Component& c, int page, const QRectF& part, bool first, bool last);
+    void placeLink(const Band& band, double x0, int firstPage, double firstY, int lastPage, double lastY);
 
     void runFlow(const Component& c, BodyRun& run, double x);
     double flowHeight(const Component& c, BodyRun& run);

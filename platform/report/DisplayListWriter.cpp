@@ -115,4 +115,11 @@ void DisplayListWriter::image(int page, const QRectF& rect, const QImage& pictur
                                             m_document.imageIndex(picture)});
 }
 
+void DisplayListWriter::link(int page, const QRectF& rect, const QVariant& target)
+{
+    if (target.isNull() || rect.isEmpty())
+        return;
+    m_document.page(page).links.push_back({rect, target});
+}
+
 } // namespace trep

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QRectF>
 #include <QStringView>
+#include <QVariant>
 
 #include <vector>
 
@@ -30,6 +31,7 @@ public:
     void line(int page, const QPointF& from, const QPointF& to, double widthMm, const QColor& color);
     void box(int page, const QRectF& rect, const QColor& fill, const QColor& stroke, double penMm);
     void image(int page, const QRectF& rect, const QImage& picture);
+    void link(int page, const QRectF& rect, const QVariant& target);
 
     // Fills in the texts that show the page count.
     void resolvePageCounts();

@@ -26,4 +26,15 @@ std::vector<QString> Page::allTexts() const
     return out;
 }
 
+int Page::linkAt(const QPointF& pointMm) const
+{
+    // Half-open areas: of two rows that meet, the lower one owns the edge.
+    for (size_t i = 0; i < links.size(); ++i) {
+        const QRectF& r = links[i].rect;
+        if (pointMm.x() >= r.left() && pointMm.x() < r.right() && pointMm.y() >= r.top() && pointMm.y() < r.bottom())
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
 } // namespace trep

@@ -5,6 +5,7 @@
 #include <QRectF>
 #include <QString>
 #include <QStringView>
+#include <QVariant>
 
 #include <cstdint>
 #include <vector>
@@ -44,6 +45,13 @@ struct ImageRun {
     std::uint32_t image;
 };
 
+// An area of the page that stands for something a viewer can open, with the
+// value the report attached to it. Nothing is painted for it.
+struct LinkArea {
+    QRectF rect;
+    QVariant target;
+};
+
 // One laid-out page as a compact display list, in millimetres from the page's
 // top left: text runs, rules, boxes and pictures. Painting reads it; nothing is
 // laid out again.
@@ -53,6 +61,8 @@ public:
     std::vector<LineRun> lines;
     std::vector<BoxRun> boxes;
     std::vector<ImageRun> images;
+    // In the order they were laid out, which is top to bottom.
+    std::vector<LinkArea> links;
 
     QStringView text(const TextRun& run) const { return QStringView(m_chars).mid(run.offset, run.length); }
     QString textAt(size_t i) const { return text(texts.at(i)).toString(); }
@@ -64,6 +74,8 @@ public:
     // exactly `text`, or -1.
     int find(QStringView text) const;
     std::vector<QString> allTexts() const;
+    // Index of the link whose area holds the point (millimetres), or -1.
+    int linkAt(const QPointF& pointMm) const;
 
 private:
     QString m_chars;

@@ -1,0 +1,143 @@
+#include "reporting/DetalheResumo.h"
+
+#include "platform/db/DataSet.h"
+
+namespace {
+
+const QString kTodos = QStringLiteral("<Todos>");
+const QString kTodas = QStringLiteral("<Todas>");
+// A species without sex, as the analytical query compares it.
+const QString kSemSexo = QStringLiteral("*");
+
+QVariant Campo(const tdb::DataSet& dados, int linha, const char* coluna)
+{
+    const int c = dados.fieldIndex(QString::fromLatin1(coluna));
+    return c < 0 || linha < 0 || linha >= dados.rowCount() ? QVariant() : dados.value(linha, c);
+}
+
+// "1.234" or "12": the whole days of a bound.
+QString Dias(double dias)
+{
+    return QString::number(dias, 'f', 0);
+}
+
+} // namespace
+
+bool VinculoAnalitico::operator==(const VinculoAnalitico& o) const
+{
+    return tipo == o.tipo && Sexo == o.Sexo && IdGrupoEspecie == o.IdGrupoEspecie && IdGenero == o.IdGenero
+        && TipoSexo == o.TipoSexo && DescricaoGenero == o.DescricaoGenero && CodigoProduto == o.CodigoProduto
+        && DescricaoProduto == o.DescricaoProduto && DescricaoFaixa == o.DescricaoFaixa
+        && PrazoInicial == o.PrazoInicial && PrazoFinal == o.PrazoFinal;
+}
+
+QVariant VinculoAbate(const tdb::DataSet& Q_Abate, int linha)
+{
+    const QVariant genero = Campo(Q_Abate, linha, "ID_GENERO");
+    if (genero.isNull())
+        return QVariant();
+    const QVariant sexo = Campo(Q_Abate, linha, "SEXO");
+    VinculoAnalitico v;
+    v.tipo = VinculoAnalitico::Tipo::Especie;
+    v.Sexo = sexo.isNull() ? kSemSexo : sexo.toString();
+    v.IdGrupoEspecie = Campo(Q_Abate, linha, "ID_GRUPO_ESPECIE").toDouble();
+    v.IdGenero = genero.toDouble();
+    v.TipoSexo = Campo(Q_Abate, linha, "TIPO_SEXO").toString();
+    v.DescricaoGenero = Campo(Q_Abate, linha, "DESCRICAO_GENERO").toString();
+    return QVariant::fromValue(v);
+}
+
+QVariant VinculoCompras(const tdb::DataSet& Q_Compras, int linha)
+{
+    const QString codigo = Campo(Q_Compras, linha, "CODIGO_PRODUTO").toString();
+    // The analytical product filter is a number written back as text: only a
+    // code that survives that trip (no leading zeros, no letters) finds its
+    // own lines.
+    bool numero = false;
+    const double valor = codigo.toDouble(&numero);
+    if (!numero || valor <= 0 || QString::number(valor, 'f', 0) != codigo)
+        return QVariant();
+    VinculoAnalitico v;
+    v.tipo = VinculoAnalitico::Tipo::Produto;
+    v.CodigoProduto = codigo;
+    v.DescricaoProduto = Campo(Q_Compras, linha, "DESCRICAO_PRODUTO").toString();
+    return QVariant::fromValue(v);
+}
+
+QVariant VinculoResumo(const tdb::DataSet& Q_ResumoPorPrazoPagamento, int linha, const std::vector<FaixaPrazo>& faixas)
+{
+    const int ordem = Campo(Q_ResumoPorPrazoPagamento, linha, "ORDEM").toInt();
+    if (ordem < 1 || ordem > static_cast<int>(faixas.size()))
+        return QVariant();
+    const FaixaPrazo& faixa = faixas[static_cast<size_t>(ordem - 1)];
+    VinculoAnalitico v;
+    v.tipo = VinculoAnalitico::Tipo::Prazo;
+    v.DescricaoFaixa = Campo(Q_ResumoPorPrazoPagamento, linha, "DESCRICAO").toString();
+    // The split compares whole days, the bounds rounded half to even.
+    v.PrazoInicial = ArredondarInteiroPar(faixa.ValorInicial);
+    v.PrazoFinal = ArredondarInteiroPar(faixa.ValorFinal);
+    return QVariant::fromValue(v);
+}
+
+FiltrosRelatorio FiltrosDetalhe(const FiltrosRelatorio& resumo, const VinculoAnalitico& vinculo)
+{
+    FiltrosRelatorio f;
+    f.CodigoEmpresa = resumo.CodigoEmpresa;
+    f.DataInicial = resumo.DataInicial;
+    f.DataFinal = resumo.DataFinal;
+    FiltroDetalhe& d = f.Detalhe;
+    switch (vinculo.tipo) {
+    case VinculoAnalitico::Tipo::Especie:
+        d.Tipo = QStringLiteral("A");
+        d.PorEspecie = true;
+        d.Sexo = vinculo.Sexo;
+        d.IdGrupoEspecie = vinculo.IdGrupoEspecie;
+        d.IdGenero = vinculo.IdGenero;
+        break;
+    case VinculoAnalitico::Tipo::Produto:
+        d.Tipo = QStringLiteral("C");
+        f.CodigoProduto = vinculo.CodigoProduto.toDouble();
+        break;
+    case VinculoAnalitico::Tipo::Prazo:
+        d.PorPrazo = true;
+        d.PrazoInicial = vinculo.PrazoInicial;
+        d.PrazoFinal = vinculo.PrazoFinal;
+        break;
+    }
+    return f;
+}
+
+CabecalhoAnalitico CabecalhoDetalhe(TextosFiltroAnalitico textos, const VinculoAnalitico& vinculo)
+{
+    textos.Fornecedor = kTodos;
+    textos.Especie = kTodas;
+    textos.Municipio = kTodos;
+    textos.UF = kTodos;
+    textos.CodigoProduto = 0;
+    textos.Produto = kTodos;
+    QString prazo;
+    switch (vinculo.tipo) {
+    case VinculoAnalitico::Tipo::Especie:
+        textos.Especie = vinculo.TipoSexo.isEmpty()
+            ? vinculo.DescricaoGenero
+            : vinculo.DescricaoGenero + QStringLiteral(" (") + vinculo.TipoSexo + QLatin1Char(')');
+        break;
+    case VinculoAnalitico::Tipo::Produto:
+        textos.CodigoProduto = vinculo.CodigoProduto.toDouble();
+        textos.Produto = vinculo.DescricaoProduto;
+        break;
+    case VinculoAnalitico::Tipo::Prazo:
+        prazo = QStringLiteral("%1 (%2 a %3 dias)")
+                    .arg(vinculo.DescricaoFaixa, Dias(vinculo.PrazoInicial), Dias(vinculo.PrazoFinal));
+        break;
+    }
+    CabecalhoAnalitico c = ComporCabecalhoAnalitico(textos);
+    c.ppPrazo = prazo;
+    return c;
+}
+
+QStringList TextosAbrirAnalitico()
+{
+    return {QStringLiteral("Abrir o Analítico"), QStringLiteral("Abrir el Analítico"),
+            QStringLiteral("Open the Analytical report")};
+}

@@ -1,0 +1,73 @@
+#pragma once
+#include "reporting/DadosAnalitico.h"
+#include "reporting/FiltrosRelatorio.h"
+#include "reporting/ResumoPorPrazo.h"
+
+#include <QMetaType>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <vector>
+
+namespace tdb {
+class DataSet;
+}
+
+// Drill-down from the summary report to the analytical one. A line of the
+// slaughter table, of the purchase table or of the split by bracket is a link
+// in the summary's preview; its value says which analytical lines are behind
+// it, for the same company and period:
+//   - slaughter: the slaughter lines of every species with the line's sex,
+//     species group and kind (the summary's "Espécie" prints the kind), so
+//     the sex is part of the filter through the species;
+//   - purchases: the purchase lines of the line's product;
+//   - a bracket: the slaughter and purchase lines whose payment term lies in
+//     the bracket's days.
+// The window's own analytical filters (supplier, municipality, state, ...)
+// play no part: the summary does not use them either.
+struct VinculoAnalitico {
+    enum class Tipo { Especie, Produto, Prazo };
+    Tipo tipo = Tipo::Especie;
+
+    // Especie: the key of the line and the texts it prints. Sexo "*" stands
+    // for a species without sex.
+    QString Sexo;
+    double IdGrupoEspecie = 0;
+    double IdGenero = 0;
+    QString TipoSexo;
+    QString DescricaoGenero;
+
+    // Produto.
+    QString CodigoProduto;
+    QString DescricaoProduto;
+
+    // Prazo: the bracket's description and its bounds as the split compares
+    // them (whole days).
+    QString DescricaoFaixa;
+    double PrazoInicial = 0;
+    double PrazoFinal = 0;
+
+    bool operator==(const VinculoAnalitico& o) const;
+    bool operator!=(const VinculoAnalitico& o) const { return !(*this == o); }
+};
+
+Q_DECLARE_METATYPE(VinculoAnalitico)
+
+// The link of a row of Q_Abate, Q_Compras or Q_ResumoPorPrazoPagamento; a
+// null value when the row links nowhere (a product code that is not a plain
+// positive number, a bracket the split does not know).
+QVariant VinculoAbate(const tdb::DataSet& Q_Abate, int linha);
+QVariant VinculoCompras(const tdb::DataSet& Q_Compras, int linha);
+QVariant VinculoResumo(const tdb::DataSet& Q_ResumoPorPrazoPagamento, int linha, const std::vector<FaixaPrazo>& faixas);
+
+// The analytical filters of a link: the summary run's company and period and
+// what the link narrows.
+FiltrosRelatorio FiltrosDetalhe(const FiltrosRelatorio& resumo, const VinculoAnalitico& vinculo);
+
+// The analytical page header for a link: company and period as the window
+// shows them (from `textos`), "all" for the filters the link does not set.
+CabecalhoAnalitico CabecalhoDetalhe(TextosFiltroAnalitico textos, const VinculoAnalitico& vinculo);
+
+// The tool tip of a link, in languages 1 (Portuguese), 2 (Spanish), 3 (English).
+QStringList TextosAbrirAnalitico();

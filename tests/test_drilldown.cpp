@@ -1,0 +1,789 @@
+// Drill-down from the summary report to the analytical one, over a demo
+// plant: the links the summary's lines carry on the laid-out page, the
+// analytical lines each link selects compared with the analytical report run
+// through the window's own filters, and the window's preview used with the
+// mouse and with the keyboard.
+#include "data/U_Datamodule_Library.h"
+#include "forms/NumEdit.h"
+#include "forms/SpeedButton.h"
+#include "forms/U_Preview.h"
+#include "lookup/C_PesquisaGlobal5.h"
+#include "main/TestMain.h"
+#include "module/Module.h"
+#include "plantdb/PlantDb.h"
+#include "platform/app/Application.h"
+#include "platform/app/Dialogs.h"
+#include "platform/db/Query.h"
+#include "platform/lang/LangDispatcher.h"
+#include "platform/report/Report.h"
+#include "platform/report/Viewer.h"
+#include "reporting/DadosAnalitico.h"
+#include "reporting/DadosSintetico.h"
+#include "reporting/DetalheResumo.h"
+#include "reporting/JanelaCampoData.h"
+#include "reporting/PrazoPagamento.h"
+#include "reporting/RB_Analitico.h"
+#include "reporting/RB_Relatorio.h"
+#include "reporting/ReportJson.h"
+#include "reporting/U_RReportingMateriaPrima.h"
+#include "support/PgCluster.h"
+#include "support/PlantFixture.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QHelpEvent>
+#include <QJsonDocument>
+#include <QPointer>
+#include <QScreen>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+#include <QTimer>
+#include <QToolTip>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+namespace {
+
+using Janela = TF_RReportingMateriaPrima;
+using Tipo = VinculoAnalitico::Tipo;
+
+const QDate kHoje = QDate::currentDate();
+
+// ---- The demo plant the module opens ---------------------------------------------
+
+plantdb::DemoOptions OpcoesDemo()
+{
+    plantdb::DemoOptions options;
+    options.companies = 2;
+    options.years = 0.25;
+    options.scale = 0.5;
+    return options;
+}
+
+bool EmPostgres()
+{
+    return testsupport::PlantFixture::postgresRequested();
+}
+
+std::unique_ptr<testsupport::PgPlant> g_plantaPostgres;
+
+testsupport::PgPlant& PlantaPostgres()
+{
+    if (!g_plantaPostgres) {
+        const QString why = testsupport::PgCluster::shared().start();
+        if (!why.isEmpty())
+            throw std::runtime_error(("PostgreSQL needed for this run: " + why).toStdString());
+        const plantdb::DemoOptions options = OpcoesDemo();
+        g_plantaPostgres = std::make_unique<testsupport::PgPlant>(testsupport::PgCluster::shared(), &options);
+    }
+    return *g_plantaPostgres;
+}
+
+class LiberaPlanta : public ::testing::Environment {
+public:
+    void TearDown() override { g_plantaPostgres.reset(); }
+};
+const auto* const g_liberaPlanta = (EmPostgres() ? (void)testsupport::PgCluster::shared() : (void)0,
+                                    ::testing::AddGlobalTestEnvironment(new LiberaPlanta));
+
+QString ArquivoDemo()
+{
+    static QString file;
+    if (file.isEmpty()) {
+        file = QDir(testmain::scratchDir()).filePath(QStringLiteral("detalhe.db"));
+        plantdb::createSqliteDemo(file, OpcoesDemo());
+    }
+    return file;
+}
+
+void ApontarModuloParaDemo()
+{
+    if (EmPostgres()) {
+        qunsetenv("RMREPORT_DB_FILE");
+        const tdb::ConnectionSettings s = PlantaPostgres().settings();
+        qputenv("RMREPORT_DB_URL", PlantaPostgres().url(s.user).toUtf8());
+    } else {
+        qputenv("RMREPORT_DB_FILE", QFile::encodeName(ArquivoDemo()));
+    }
+}
+
+void Executar(const QString& sql)
+{
+    tdb::Query q;
+    q.setSql(sql);
+    q.execSql();
+}
+
+// Changes master data, which the module's role may not: on the server as the
+// database's owner, on SQLite on the module's connection.
+void ExecutarComoDono(const QString& sql)
+{
+    if (!EmPostgres()) {
+        Executar(sql);
+        return;
+    }
+    tdb::Session dono;
+    tdb::Database db(QStringLiteral("Dono"), dono);
+    db.setConnectionSettings(PlantaPostgres().settings());
+    QSqlQuery q(db.connection());
+    if (!q.exec(sql))
+        throw std::runtime_error(q.lastError().text().toStdString());
+}
+
+QVariantList Coluna(const QString& sql)
+{
+    tdb::Query q;
+    q.setSql(sql);
+    q.open();
+    QVariantList valores;
+    for (int r = 0; r < q.rowCount(); ++r)
+        valores << q.value(r, 0);
+    return valores;
+}
+
+// The last two months: slaughter and purchases of every kind.
+FiltrosRelatorio Periodo()
+{
+    FiltrosRelatorio f;
+    f.DataInicial = kHoje.addDays(-60);
+    f.DataFinal = kHoje;
+    return f;
+}
+
+// The brackets the window seeds, as its grid holds them.
+std::unique_ptr<tdb::DataSet> GradePrazos()
+{
+    auto ds = std::make_unique<tdb::DataSet>();
+    ds->setFields({tdb::FieldDef{"DESCRICAO", tdb::FieldType::String, QString(), 0},
+                   tdb::FieldDef{"VALOR_INICIAL", tdb::FieldType::Float, QString(), 0},
+                   tdb::FieldDef{"VALOR_FINAL", tdb::FieldType::Float, QString(), 0},
+                   tdb::FieldDef{"LINHA", tdb::FieldType::Float, QString(), 0}});
+    std::vector<std::vector<QVariant>> rows;
+    for (const FaixaPrazo& f : PrazosPadrao())
+        rows.push_back({f.Descricao, f.ValorInicial, f.ValorFinal, QVariant()});
+    ds->setRows(std::move(rows));
+    ds->open();
+    return ds;
+}
+
+// ---- Analytical lines ---------------------------------------------------------------
+
+// The lines of an analytical run without the block and report totals (which
+// depend on which lines the run holds), each as compact JSON, sorted.
+QStringList Linhas(const tdb::DataSet& analitico)
+{
+    QStringList linhas;
+    for (const QJsonValue& v : DataSetParaJson(analitico)) {
+        QJsonObject linha = v.toObject();
+        for (const QString& chave : linha.keys())
+            if (chave.endsWith(QLatin1String("_TOTAL_SEXO")) || chave.endsWith(QLatin1String("_TOTAL_GERAL")))
+                linha.remove(chave);
+        linhas << QString::fromUtf8(QJsonDocument(linha).toJson(QJsonDocument::Compact));
+    }
+    linhas.sort();
+    return linhas;
+}
+
+QStringList LinhasAnalitico(const FiltrosRelatorio& filtros)
+{
+    DadosAnalitico dados;
+    dados.Executar(filtros);
+    return Linhas(dados.Q_Analitico);
+}
+
+// Lines of one block ("A" slaughter, "C" purchases) or whose term lies in [de, ate].
+QStringList Filtrar(const QStringList& linhas, const std::function<bool(const QJsonObject&)>& manter)
+{
+    QStringList out;
+    for (const QString& l : linhas)
+        if (manter(QJsonDocument::fromJson(l.toUtf8()).object()))
+            out << l;
+    return out;
+}
+
+bool DoTipo(const QJsonObject& linha, const char* tipo)
+{
+    return linha.value(QStringLiteral("TIPO")).toString() == QLatin1String(tipo);
+}
+
+// What the window's own filters give for a link: the species filter for each
+// species of the line (slaughter lines only), the product filter (purchase
+// lines only), or the unfiltered report cut by term.
+QStringList PelosFiltrosDaJanela(const VinculoAnalitico& v)
+{
+    const FiltrosRelatorio base = Periodo();
+    QStringList esperado;
+    switch (v.tipo) {
+    case Tipo::Especie: {
+        const QVariantList especies = Coluna(
+            QStringLiteral("SELECT ID_ESPECIE_GADO FROM TALVO_PEC.ESPECIE_GADO WHERE ID_GRUPO_ESPECIE = %1 AND ID_GENERO = %2 "
+                           "AND COALESCE(SEXO, '*') = '%3'")
+                .arg(v.IdGrupoEspecie)
+                .arg(v.IdGenero)
+                .arg(v.Sexo));
+        EXPECT_FALSE(especies.isEmpty());
+        for (const QVariant& especie : especies) {
+            FiltrosRelatorio f = base;
+            f.IdEspecieGado = especie.toDouble();
+            esperado << Filtrar(LinhasAnalitico(f), [](const QJsonObject& l) { return DoTipo(l, "A"); });
+        }
+        esperado.sort();
+        break;
+    }
+    case Tipo::Produto: {
+        FiltrosRelatorio f = base;
+        f.CodigoProduto = v.CodigoProduto.toDouble();
+        esperado = Filtrar(LinhasAnalitico(f), [](const QJsonObject& l) { return DoTipo(l, "C"); });
+        break;
+    }
+    case Tipo::Prazo:
+        esperado = Filtrar(LinhasAnalitico(base), [&](const QJsonObject& l) {
+            const double prazo = l.value(QStringLiteral("PRAZO_MEDIO")).toDouble();
+            return prazo >= v.PrazoInicial && prazo <= v.PrazoFinal;
+        });
+        break;
+    }
+    return esperado;
+}
+
+QString Nome(const VinculoAnalitico& v)
+{
+    switch (v.tipo) {
+    case Tipo::Especie: return v.TipoSexo + QLatin1Char(' ') + v.DescricaoGenero;
+    case Tipo::Produto: return v.CodigoProduto + QLatin1Char(' ') + v.DescricaoProduto;
+    case Tipo::Prazo: return v.DescricaoFaixa;
+    }
+    return QString();
+}
+
+std::vector<VinculoAnalitico> VinculosDe(const trep::Document& doc)
+{
+    std::vector<VinculoAnalitico> todos;
+    for (int p = 0; p < doc.pageCount(); ++p)
+        for (const trep::LinkArea& link : doc.page(p).links)
+            todos.push_back(link.target.value<VinculoAnalitico>());
+    return todos;
+}
+
+// ---- Fixture: the module started over the demo plant ----------------------------------
+
+// Answers every message with OK and the print dialog with Cancel.
+class Respostas {
+public:
+    Respostas()
+        : m_script([](const tapp::DialogRequest& r) { return r.kind == tapp::DialogRequest::Print ? 0 : int(tapp::mbOK); })
+    {
+        tapp::Dialogs::instance().clearHistory();
+    }
+
+private:
+    tapp::ScriptedDialogs m_script;
+};
+
+class Detalhe : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("RMREPORT_SETTINGS", QFile::encodeName(QDir(testmain::scratchDir()).filePath(QStringLiteral("none.ini"))));
+        ApontarModuloParaDemo();
+        rmmodule::StartBlock();
+        if (!F_PesquisaGlobal5) {
+            m_pesquisa = std::make_unique<TF_PesquisaGlobal5>();
+            F_PesquisaGlobal5 = m_pesquisa.get();
+        }
+        tapp::Application::instance().setOnException(
+            [this](QObject*, const std::exception& e) { erros << tapp::messageOf(e); });
+        respostas = std::make_unique<Respostas>();
+        Executar(QStringLiteral("DELETE FROM TALVO_PEC.PARAM_REPORTING_MATERIAPRIMA"));
+    }
+
+    void TearDown() override
+    {
+        janela.reset();
+        respostas.reset();
+        tapp::Application::instance().clearOnException();
+        if (m_pesquisa) {
+            if (F_PesquisaGlobal5 == m_pesquisa.get())
+                F_PesquisaGlobal5 = nullptr;
+            m_pesquisa.reset();
+        }
+        rmmodule::LibExit();
+    }
+
+    std::unique_ptr<Janela> janela;
+    QStringList erros;
+    std::unique_ptr<Respostas> respostas;
+    std::unique_ptr<TF_PesquisaGlobal5> m_pesquisa;
+};
+
+// The summary of the period over all companies, laid out.
+struct Resumo {
+    DadosSintetico dados;
+    std::unique_ptr<tdb::DataSet> prazos = GradePrazos();
+    std::unique_ptr<RB_Relatorio> layout;
+    std::shared_ptr<const trep::Document> doc;
+
+    Resumo()
+    {
+        dados.Executar(Periodo(), *prazos);
+        layout = std::make_unique<RB_Relatorio>(dados);
+        doc = layout->report().prepare();
+    }
+};
+
+// ---- Without a window ----------------------------------------------------------------
+
+TEST_F(Detalhe, EveryLineOfTheThreeTablesIsALinkAtTheRowItPrints)
+{
+    Resumo r;
+    const DadosSintetico& d = r.dados;
+    ASSERT_GT(d.Q_Abate.rowCount(), 3);
+    ASSERT_GT(d.Q_Compras.rowCount(), 3);
+    // Where each row's description printed, the link of that row.
+    struct Tabela {
+        const tdb::DataSet& dados;
+        const char* coluna;
+        Tipo tipo;
+    };
+    const Tabela tabelas[] = {{d.Q_Abate, "DESCRICAO_GENERO", Tipo::Especie},
+                              {d.Q_Compras, "DESCRICAO_PRODUTO", Tipo::Produto},
+                              {d.Q_ResumoPorPrazoPagamento, "DESCRICAO", Tipo::Prazo}};
+    for (const Tabela& t : tabelas) {
+        const int coluna = t.dados.fieldIndex(QString::fromLatin1(t.coluna));
+        for (int linha = 0; linha < t.dados.rowCount(); ++linha) {
+            const QString texto = t.dados.value(linha, coluna).toString();
+            SCOPED_TRACE(texto.toStdString());
+            // Texts may be cut at their column; they are unique in the demo.
+            int achados = 0;
+            for (int p = 0; p < r.doc->pageCount(); ++p) {
+                const trep::Page& page = r.doc->page(p);
+                for (const trep::TextRun& run : page.texts) {
+                    const QStringView impresso = page.text(run);
+                    const bool cortado = run.flags & trep::TextRun::Cut;
+                    if (impresso.isEmpty() || !(impresso == texto || (cortado && texto.startsWith(impresso))))
+                        continue;
+                    const int link = page.linkAt(run.frame().center());
+                    ASSERT_GE(link, 0);
+                    const QVariant alvo = page.links.at(static_cast<size_t>(link)).target;
+                    ASSERT_TRUE(alvo.canConvert<VinculoAnalitico>());
+                    const VinculoAnalitico v = alvo.value<VinculoAnalitico>();
+                    EXPECT_EQ(v.tipo, t.tipo);
+                    const QVariant esperado = t.tipo == Tipo::Especie ? VinculoAbate(t.dados, linha)
+                        : t.tipo == Tipo::Produto                    ? VinculoCompras(t.dados, linha)
+                                                                     : VinculoResumo(t.dados, linha, d.FaixasResumo());
+                    EXPECT_EQ(v, esperado.value<VinculoAnalitico>());
+                    ++achados;
+                }
+            }
+            EXPECT_EQ(achados, 1);
+        }
+    }
+    // Headings, sums and captions link nowhere.
+    for (const char* texto : {"Bovinos", "Total", "Espécie", "Prazo Pagamento", "Reporting Matéria-Prima"}) {
+        SCOPED_TRACE(texto);
+        int achados = 0;
+        for (int p = 0; p < r.doc->pageCount(); ++p) {
+            const trep::Page& page = r.doc->page(p);
+            for (const trep::TextRun& run : page.texts) {
+                if (page.text(run) != QString::fromUtf8(texto))
+                    continue;
+                EXPECT_EQ(page.linkAt(run.frame().center()), -1);
+                ++achados;
+            }
+        }
+        EXPECT_GT(achados, 0);
+    }
+    EXPECT_EQ(VinculosDe(*r.doc).size(),
+              size_t(d.Q_Abate.rowCount() + d.Q_Compras.rowCount() + d.Q_ResumoPorPrazoPagamento.rowCount()));
+}
+
+TEST_F(Detalhe, EachLinkSelectsWhatTheWindowsOwnFiltersGive)
+{
+    Resumo r;
+    int porTipo[3] = {0, 0, 0};
+    for (const VinculoAnalitico& v : VinculosDe(*r.doc)) {
+        SCOPED_TRACE(Nome(v).toStdString());
+        const QStringList detalhe = LinhasAnalitico(FiltrosDetalhe(Periodo(), v));
+        EXPECT_EQ(detalhe, PelosFiltrosDaJanela(v));
+        porTipo[int(v.tipo)] += detalhe.isEmpty() ? 0 : 1;
+    }
+    // Most lines have analytical lines behind them (the analytical report
+    // dates slaughter by the order, the summary by the lot).
+    EXPECT_GT(porTipo[int(Tipo::Especie)], 2);
+    EXPECT_GT(porTipo[int(Tipo::Produto)], 2);
+    EXPECT_GT(porTipo[int(Tipo::Prazo)], 1);
+}
+
+TEST_F(Detalhe, TheDrilledTotalsAreThoseOfItsOwnLines)
+{
+    Resumo r;
+    const VinculoAnalitico v = VinculosDe(*r.doc).front();
+    ASSERT_EQ(v.tipo, Tipo::Especie);
+    DadosAnalitico dados;
+    dados.Executar(FiltrosDetalhe(Periodo(), v));
+    const tdb::DataSet& a = dados.Q_Analitico;
+    ASSERT_GT(a.rowCount(), 0);
+    double quantidade = 0;
+    for (int l = 0; l < a.rowCount(); ++l)
+        quantidade += a.value(l, a.fieldIndex(QStringLiteral("QTDE_NOTA"))).toDouble();
+    EXPECT_DOUBLE_EQ(a.value(0, a.fieldIndex(QStringLiteral("QUANTIDADE_TOTAL_GERAL"))).toDouble(), quantidade);
+}
+
+// A summary line is every species of its sex, group and kind: with two
+// species of one kind the link takes both, and the same kind in the other sex
+// stays out.
+TEST_F(Detalhe, ASlaughterLineTakesEverySpeciesOfItsSexAndKind)
+{
+    struct Caso {
+        const char* nome;
+        int especie;  // TOURO (male) moved to the kind of ...
+        int genero;
+        QString sexo;
+        QStringList descricoes;  // species in the drilled lines
+    };
+    const Caso casos[] = {
+        {"TOURO as BOI", 4, 1, QStringLiteral("M"), {QStringLiteral("BOI GORDO"), QStringLiteral("TOURO")}},
+        {"TOURO as VACA, females", 4, 2, QStringLiteral("F"), {QStringLiteral("VACA GORDA")}},
+        {"TOURO as VACA, males", 4, 2, QStringLiteral("M"), {QStringLiteral("TOURO")}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ExecutarComoDono(QStringLiteral("UPDATE TALVO_PEC.ESPECIE_GADO SET ID_GENERO = %1 WHERE ID_ESPECIE_GADO = %2")
+                     .arg(c.genero)
+                     .arg(c.especie));
+        struct Desfaz {
+            int especie;
+            ~Desfaz()
+            {
+                ExecutarComoDono(QStringLiteral("UPDATE TALVO_PEC.ESPECIE_GADO SET ID_GENERO = ID_ESPECIE_GADO WHERE ID_ESPECIE_GADO = %1")
+                             .arg(especie));
+            }
+        } desfaz{c.especie};
+        Resumo r;
+        bool achou = false;
+        for (const VinculoAnalitico& v : VinculosDe(*r.doc)) {
+            if (v.tipo != Tipo::Especie || v.IdGenero != c.genero || v.Sexo != c.sexo)
+                continue;
+            achou = true;
+            DadosAnalitico dados;
+            dados.Executar(FiltrosDetalhe(Periodo(), v));
+            QStringList descricoes;
+            for (int l = 0; l < dados.Q_Analitico.rowCount(); ++l) {
+                const QString d = dados.Q_Analitico.value(l, dados.Q_Analitico.fieldIndex(QStringLiteral("DESCRICAO_PRODUTO"))).toString();
+                if (!descricoes.contains(d))
+                    descricoes << d;
+            }
+            descricoes.sort();
+            EXPECT_EQ(descricoes, c.descricoes);
+            EXPECT_EQ(Linhas(dados.Q_Analitico), PelosFiltrosDaJanela(v));
+        }
+        EXPECT_TRUE(achou);
+    }
+}
+
+TEST(DetalheCabecalho, TheAnalyticalHeaderNamesWhatTheLinkSelects)
+{
+    TextosFiltroAnalitico textos;
+    textos.Empresa = QStringLiteral("(01) - FRIGORIFICO");
+    textos.DataInicial = QStringLiteral("01/03/2024");
+    textos.DataFinal = QStringLiteral("31/03/2024");
+    textos.Fornecedor = QStringLiteral("JOAO");  // the window's filters do not reach the drill-down
+    textos.Especie = QStringLiteral("BOI GORDO");
+    textos.CodigoProduto = 1002;
+    textos.Produto = QStringLiteral("TRASEIRO");
+
+    VinculoAnalitico especie;
+    especie.tipo = Tipo::Especie;
+    especie.TipoSexo = QStringLiteral("FÊMEAS");
+    especie.DescricaoGenero = QStringLiteral("VACA");
+    VinculoAnalitico produto;
+    produto.tipo = Tipo::Produto;
+    produto.CodigoProduto = QStringLiteral("1001");
+    produto.DescricaoProduto = QStringLiteral("CARCAÇA BOVINA");
+    VinculoAnalitico prazo;
+    prazo.tipo = Tipo::Prazo;
+    prazo.DescricaoFaixa = QStringLiteral("5 Dias");
+    prazo.PrazoInicial = 1;
+    prazo.PrazoFinal = 5;
+
+    struct Caso {
+        VinculoAnalitico vinculo;
+        const char* especie;
+        const char* produto;
+        const char* prazo;
+    };
+    for (const Caso& c : {Caso{especie, "VACA (FÊMEAS)", "<Todos>", ""}, Caso{produto, "<Todas>", "1001 - CARCAÇA BOVINA", ""},
+                          Caso{prazo, "<Todas>", "<Todos>", "5 Dias (1 a 5 dias)"}}) {
+        const CabecalhoAnalitico cab = CabecalhoDetalhe(textos, c.vinculo);
+        EXPECT_EQ(cab.ppEmpresa, textos.Empresa);
+        EXPECT_EQ(cab.ppPeriodo, QStringLiteral("01/03/2024 a 31/03/2024"));
+        EXPECT_EQ(cab.ppFornecedor, QStringLiteral("<Todos>"));
+        EXPECT_EQ(cab.ppMunicipio, QStringLiteral("<Todos>"));
+        EXPECT_EQ(cab.ppUF, QStringLiteral("<Todos>"));
+        EXPECT_EQ(cab.ppEspecie, QString::fromUtf8(c.especie));
+        EXPECT_EQ(cab.ppProdutos, QString::fromUtf8(c.produto));
+        EXPECT_EQ(cab.ppPrazo, QString::fromUtf8(c.prazo));
+    }
+}
+
+// ---- The window's previews ---------------------------------------------------------------
+
+// Runs steps once a modal window is up and its report laid out, then closes
+// it. Polls, as the window may open inside another one's steps; gives up
+// after a few seconds so a failing test cannot hang.
+class QuandoAbrir {
+public:
+    QuandoAbrir(std::function<TF_Preview*()> janela, std::function<void(TF_Preview&)> passos)
+        : m_janela(std::move(janela)), m_passos(std::move(passos))
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { tentar(); });
+        m_timer.start();
+    }
+    bool abriu() const { return m_abriu; }
+
+private:
+    void tentar()
+    {
+        if (++m_tentativas > 500) {
+            m_timer.stop();
+            return;
+        }
+        TF_Preview* d = m_janela();
+        if (!d || !d->isVisible() || !d->executed() || QApplication::activeModalWidget() != d)
+            return;
+        if (!d->isActiveWindow()) {
+            d->activateWindow();
+            return;
+        }
+        m_timer.stop();
+        m_abriu = true;
+        m_passos(*d);
+        if (d->isVisible())
+            d->reject();
+    }
+
+    std::function<TF_Preview*()> m_janela;
+    std::function<void(TF_Preview&)> m_passos;
+    QTimer m_timer;
+    int m_tentativas = 0;
+    bool m_abriu = false;
+};
+
+// The newest visible preview other than `exceto`.
+TF_Preview* PreviewAberto(QWidget& janela, const TF_Preview* exceto = nullptr)
+{
+    TF_Preview* achado = nullptr;
+    for (TF_Preview* p : janela.findChildren<TF_Preview*>())
+        if (p != exceto && p->isVisible())
+            achado = p;
+    return achado;
+}
+
+// A picture of the screen (tool tips included) under a display server, of the
+// window otherwise; only when RM_SCREENSHOT_DIR names a folder.
+void Retrato(QWidget& janela, const QString& nome)
+{
+    const QString pasta = qEnvironmentVariable("RM_SCREENSHOT_DIR");
+    if (pasta.isEmpty())
+        return;
+    QCoreApplication::processEvents();
+    QPixmap imagem = QGuiApplication::platformName() == QLatin1String("xcb")
+        ? janela.screen()->grabWindow(0)
+        : janela.grab();
+    imagem.save(QDir(pasta).filePath(nome + QStringLiteral(".png")));
+}
+
+class DetalheJanela : public Detalhe {
+protected:
+    Janela& Abrir()
+    {
+        janela = std::make_unique<Janela>();
+        janela->show();
+        janela->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(janela.get()));
+        janela->cxDataInicial->SetDate(Periodo().DataInicial);
+        janela->cxDataFinal->SetDate(Periodo().DataFinal);
+        janela->DBLookupComboEmpresa->setCurrentIndex(0);  // "< Todas >"
+        return *janela;
+    }
+
+    // First link of the summary's page whose value is of that kind.
+    static int PrimeiroDoTipo(trep::Viewer& viewer, Tipo tipo)
+    {
+        for (int i = 0; i < viewer.linkCount(); ++i)
+            if (viewer.linkTarget(i).value<VinculoAnalitico>().tipo == tipo)
+                return i;
+        return -1;
+    }
+
+    // What the drilled preview showed: its report's title and filter texts,
+    // and the rows of the window's analytical data at that moment.
+    struct Aberto {
+        bool abriu = false;
+        QString titulo;
+        std::vector<QString> textos;
+        QStringList linhas;
+        QByteArray json;
+    };
+
+    // Sets up the capture of the next (nested) preview, then runs `acao`.
+    Aberto Detalhar(TF_Preview& resumo, const std::function<void()>& acao, const QString& retrato = QString())
+    {
+        Aberto aberto;
+        QuandoAbrir quando([this, &resumo] { return PreviewAberto(*janela, &resumo); },
+                           [&](TF_Preview& preview) {
+                               aberto.abriu = true;
+                               if (preview.ppViewer1->document()) {
+                                   aberto.titulo = preview.ppViewer1->document()->title;
+                                   aberto.textos = preview.ppViewer1->document()->page(0).allTexts();
+                               }
+                               aberto.linhas = Linhas(janela->Analitico.Q_Analitico);
+                               aberto.json = QJsonDocument(JsonAnalitico(janela->Analitico)).toJson();
+                               if (!retrato.isEmpty())
+                                   Retrato(preview, retrato);
+                           });
+        acao();
+        EXPECT_TRUE(quando.abriu());
+        return aberto;
+    }
+
+    static bool Contem(const std::vector<QString>& textos, const QString& texto)
+    {
+        return std::find(textos.begin(), textos.end(), texto) != textos.end();
+    }
+};
+
+TEST_F(DetalheJanela, AClickOnALineOpensTheAnalyticalPreviewOfItsLines)
+{
+    Janela& j = Abrir();
+    QStringList dicas;
+    std::vector<Aberto> abertos;
+    std::vector<VinculoAnalitico> vinculos;
+    QuandoAbrir resumo([&] { return PreviewAberto(j); }, [&](TF_Preview& preview) {
+        trep::Viewer& viewer = *preview.ppViewer1;
+        ASSERT_GT(viewer.linkCount(), 0);
+        dicas << viewer.linkToolTip();
+        for (Tipo tipo : {Tipo::Especie, Tipo::Produto, Tipo::Prazo}) {
+            const int link = PrimeiroDoTipo(viewer, tipo);
+            ASSERT_GE(link, 0);
+            viewer.setCurrentLink(link);  // scrolls it into view
+            const QPoint centro = viewer.linkRect(link).center();
+            QTest::mouseMove(viewer.viewport(), centro);
+            EXPECT_EQ(viewer.viewport()->cursor().shape(), Qt::PointingHandCursor);
+            vinculos.push_back(viewer.linkTarget(link).value<VinculoAnalitico>());
+            abertos.push_back(Detalhar(
+                preview, [&] { QTest::mouseClick(viewer.viewport(), Qt::LeftButton, {}, centro); },
+                tipo == Tipo::Prazo ? QStringLiteral("drill_analytical_bracket") : QString()));
+            // Back in the summary, where it was.
+            EXPECT_EQ(QApplication::activeModalWidget(), &preview);
+            EXPECT_EQ(viewer.currentLink(), link);
+        }
+    });
+    QTest::mouseClick(j.B_Visualiza, Qt::LeftButton);
+    ASSERT_TRUE(resumo.abriu());
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+    EXPECT_EQ(dicas, QStringList{QStringLiteral("Abrir o Analítico")});
+
+    ASSERT_EQ(abertos.size(), 3u);
+    for (size_t i = 0; i < abertos.size(); ++i) {
+        const VinculoAnalitico& v = vinculos[i];
+        SCOPED_TRACE(Nome(v).toStdString());
+        const Aberto& a = abertos[i];
+        EXPECT_TRUE(a.abriu);
+        EXPECT_EQ(a.titulo, RB_Analitico::Titulo);
+        // The drilled data is the analytical report run with the same filter.
+        DadosAnalitico mesmoFiltro;
+        mesmoFiltro.Executar(FiltrosDetalhe(Periodo(), v));
+        EXPECT_EQ(a.json, QJsonDocument(JsonAnalitico(mesmoFiltro)).toJson());
+        EXPECT_EQ(a.linhas, PelosFiltrosDaJanela(v));
+        EXPECT_FALSE(a.linhas.isEmpty());
+        EXPECT_TRUE(Contem(a.textos, QStringLiteral("< Todas >")));
+    }
+    EXPECT_TRUE(Contem(abertos[0].textos, vinculos[0].DescricaoGenero + QStringLiteral(" (") + vinculos[0].TipoSexo + ")"));
+    EXPECT_TRUE(Contem(abertos[1].textos, vinculos[1].CodigoProduto + QStringLiteral(" - ") + vinculos[1].DescricaoProduto));
+    EXPECT_TRUE(Contem(abertos[2].textos, QStringLiteral("Prazo:")));
+    EXPECT_FALSE(Contem(abertos[0].textos, QStringLiteral("Prazo:")));
+    // The window's own filters are untouched; both previews are gone.
+    EXPECT_EQ(j.NumEdit3->Value(), 0);
+    EXPECT_EQ(j.NumEditprod->Value(), 0);
+    EXPECT_EQ(j.EstiloRelatorio(), Janela::kEstiloSintetico);
+    EXPECT_EQ(j.findChild<TF_Preview*>(), nullptr);
+}
+
+TEST_F(DetalheJanela, TabArrowsAndEnterOpenTheChosenLineInTheActiveLanguage)
+{
+    Janela& j = Abrir();
+    DataModule_Library->siLangDispatcher_Main->setActiveLanguage(3);
+    Aberto aberto;
+    VinculoAnalitico escolhido;
+    QString dica;
+    bool tabelaDoZoom = false;
+    QuandoAbrir resumo([&] { return PreviewAberto(j); }, [&](TF_Preview& preview) {
+        trep::Viewer& viewer = *preview.ppViewer1;
+        dica = viewer.linkToolTip();
+        ASSERT_EQ(QApplication::focusWidget(), preview.NumEdit1);
+        QTest::keyClick(preview.NumEdit1, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), &viewer);
+        EXPECT_EQ(viewer.currentLink(), 0);
+        const int produto = PrimeiroDoTipo(viewer, Tipo::Produto);
+        ASSERT_GT(produto, 0);
+        for (int i = 0; i < produto; ++i)
+            QTest::keyClick(&viewer, Qt::Key_Down);
+        EXPECT_EQ(viewer.currentLink(), produto);
+        EXPECT_TRUE(viewer.viewport()->rect().contains(viewer.linkRect(produto)));
+        escolhido = viewer.linkTarget(produto).value<VinculoAnalitico>();
+        Retrato(preview, QStringLiteral("drill_summary_keyboard"));
+        aberto = Detalhar(preview, [&] { QTest::keyClick(&viewer, Qt::Key_Return); },
+                          QStringLiteral("drill_analytical_product"));
+        // Back in the summary the keyboard is where it was; after the last
+        // link Tab goes on to the zoom list.
+        preview.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&preview));
+        EXPECT_EQ(preview.focusWidget(), &viewer);
+        EXPECT_EQ(viewer.currentLink(), produto);
+        for (int i = produto; i < viewer.linkCount(); ++i)
+            QTest::keyClick(preview.focusWidget(), Qt::Key_Tab);
+        tabelaDoZoom = preview.focusWidget() == preview.BriselComboBox1;
+    });
+    QTest::mouseClick(j.B_Visualiza, Qt::LeftButton);
+    DataModule_Library->siLangDispatcher_Main->setActiveLanguage(1);
+    ASSERT_TRUE(resumo.abriu());
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+    EXPECT_EQ(dica, QStringLiteral("Open the Analytical report"));
+    EXPECT_EQ(escolhido.tipo, Tipo::Produto);
+    ASSERT_TRUE(aberto.abriu);
+    DadosAnalitico mesmoFiltro;
+    mesmoFiltro.Executar(FiltrosDetalhe(Periodo(), escolhido));
+    EXPECT_EQ(aberto.json, QJsonDocument(JsonAnalitico(mesmoFiltro)).toJson());
+    EXPECT_EQ(aberto.linhas, PelosFiltrosDaJanela(escolhido));
+    EXPECT_TRUE(tabelaDoZoom);
+}
+
+TEST_F(DetalheJanela, TheLinksTipShowsOverALineOfTheSummary)
+{
+    Janela& j = Abrir();
+    QString texto;
+    QuandoAbrir resumo([&] { return PreviewAberto(j); }, [&](TF_Preview& preview) {
+        trep::Viewer& viewer = *preview.ppViewer1;
+        const int link = PrimeiroDoTipo(viewer, Tipo::Prazo);
+        ASSERT_GE(link, 0);
+        viewer.setCurrentLink(link);
+        const QPoint centro = viewer.linkRect(link).center();
+        QTest::mouseMove(viewer.viewport(), centro);
+        QHelpEvent tip(QEvent::ToolTip, centro, viewer.viewport()->mapToGlobal(centro));
+        QApplication::sendEvent(viewer.viewport(), &tip);
+        texto = QToolTip::isVisible() ? QToolTip::text() : QString();
+        Retrato(preview, QStringLiteral("drill_summary_tooltip"));
+    });
+    QTest::mouseClick(j.B_Visualiza, Qt::LeftButton);
+    ASSERT_TRUE(resumo.abriu());
+    EXPECT_EQ(texto, QStringLiteral("Abrir o Analítico"));
+}
+
+} // namespace
