@@ -12,8 +12,9 @@
 // the best of three timed runs (one when the first took longer than
 // kCorridaLonga), and "cold" is the ratio of the untimed first runs. Then
 // the same for a larger plant over one year, with its growth against the
-// bench plant's year, and the analytical report from query to PDF and the
-// preview's first page on each backend.
+// bench plant's year; the bench plant's year on PostgreSQL without planner
+// statistics against the analysed plant; and the analytical report from
+// query to PDF and the preview's first page on each backend.
 //
 //   bench_reporting [--db FILE] [--scaled-db FILE] [--company N]
 //     --db         the bench plant on SQLite (created here, 5 years and 2
@@ -22,6 +23,8 @@
 //     --company    the company of every run, 0 (the default) for all
 //   RMBENCH_PG_URL, RMBENCH_PG_SCALED_URL: postgresql://user@host:port/db
 //     holding the same two plants; without them only SQLite is measured.
+//   RMBENCH_PG_NOSTATS_URL: the bench plant on PostgreSQL with its planner
+//     statistics taken away (no line without it).
 #include "plantdb/PlantDb.h"
 #include "platform/db/ConnectionSettings.h"
 #include "platform/db/Database.h"
@@ -198,16 +201,17 @@ const std::vector<Relatorio>& Relatorios()
     return relatorios;
 }
 
-void Cabecalho(const std::vector<Backend>& backends)
+// The ratio column compares the second backend with the first.
+void Cabecalho(const std::vector<Backend>& backends, const QString& razao = QStringLiteral("pg/sqlite"))
 {
     out() << QStringLiteral("%1 %2").arg(QStringLiteral("report"), -11).arg(QStringLiteral("period"), -9);
     for (const Backend& b : backends)
         out() << QStringLiteral(" %1").arg(b.nome + QStringLiteral("_s"), 11);
     if (backends.size() == 2)
-        out() << QStringLiteral(" %1").arg(QStringLiteral("pg/sqlite"), 9);
+        out() << QStringLiteral(" %1").arg(razao, 9);
     for (const Backend& b : backends)
         out() << QStringLiteral(" %1").arg(QStringLiteral("rows_") + b.nome, 13);
-    out() << QStringLiteral(" runs") << (backends.size() == 2 ? QStringLiteral("  cold pg/sqlite") : QString()) << Qt::endl;
+    out() << QStringLiteral(" runs") << (backends.size() == 2 ? QStringLiteral("  cold ") + razao : QString()) << Qt::endl;
 }
 
 // One table line; returns the measures for a later comparison.
@@ -341,6 +345,16 @@ void Executar(const QStringList& args, const QDate& hoje)
                 crescimento << escala[b].nome + QStringLiteral("=") + QString::number(m[b].melhor / std::max(ano[r][b].melhor, 1e-6), 'f', 1) + QStringLiteral("x");
             out() << "  growth " << Relatorios()[r].nome << ": " << crescimento.join(QLatin1Char(' ')) << Qt::endl;
         }
+    }
+
+    const auto semEstatisticas = Postgres("RMBENCH_PG_NOSTATS_URL");
+    if (semEstatisticas && bancada.size() == 2) {
+        const std::vector<Backend> planos{{QStringLiteral("pg"), bancada[1].conexao}, {QStringLiteral("nostats"), *semEstatisticas}};
+        out() << "bench plant on PostgreSQL without planner statistics (as a bulk load leaves it) against the analysed one: one year"
+              << Qt::endl;
+        Cabecalho(planos, QStringLiteral("nostats/pg"));
+        for (const Relatorio& r : Relatorios())
+            Linha(planos, r, periodos[1]);
     }
 
     for (const Backend& b : bancada)

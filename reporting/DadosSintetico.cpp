@@ -41,6 +41,9 @@ QString FiltroEmpresa(const QString& coluna)
 // (weight x price / 15, gross x total / sum): a decimal division is finite,
 // and dividing first turns an exact half cent into a value just below it,
 // which ROUND then takes down.
+// The term's payment entries are looked up per settlement of the order
+// (lookupJoin): on a server that has no statistics of the plant yet, a plain
+// join reads every payment entry of the plant for every line.
 QStringList SqlLinhasAbate(const tdb::Dialect& d, const QString& filtroPeriodo)
 {
     return {
@@ -78,7 +81,7 @@ QStringList SqlLinhasAbate(const tdb::Dialect& d, const QString& filtroPeriodo)
         "               ROUND(NVL((SELECT AVG(NVL(" + d.dayDiff("TP.DATA_VENCIMENTO_ORIGINAL", "TP.DATA_EMISSAO")
             + ", FP.DIAS)) PRAZO_MEDIO",
         "                            FROM TALVO_PEC.ACERTO A",
-        "                            JOIN TALVO_PEC.ACERTO_FORMA_PAGAMENTO AFP ON A.ID_ACERTO = AFP.ID_ACERTO",
+        "                            " + d.lookupJoin("TALVO_PEC.ACERTO_FORMA_PAGAMENTO", "AFP", "A.ID_ACERTO = AFP.ID_ACERTO"),
         "                            LEFT JOIN TALVO_FIN.TITULO_PAGAR TP ON TP.SEQUENCIAL_TITULO_PAGAR = AFP.SEQUENCIAL_TITULO_PAGAR",
         "                            LEFT JOIN TALVO_MAT.FORMA_PAGAMENTO FP ON FP.CODIGO_FORMA_PAGAMENTO = AFP.CODIGO_FORMA_PAGAMENTO",
         "                           WHERE A.ID_ORDEM_COMPRA_GADO = LA.ID_ORDEM_COMPRA_GADO),",

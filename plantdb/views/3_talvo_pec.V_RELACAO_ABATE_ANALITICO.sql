@@ -76,7 +76,7 @@ SELECT X.CODIGO_EMPRESA,
             ELSE ROUND((X.VALOR_COMPRA + X.VALOR_FRETE + X.COMISSAO) / X.PESO, 2) END AS VALOR_KG
   FROM (SELECT OC.CODIGO_EMPRESA,
                OC.ID_ORDEM_COMPRA_GADO,
-               OC.DATA_ABATE,
+               L.DATA_ABATE,
                OC.CODIGO_PECUARISTA,
                F.RAZAO_SOCIAL AS PECUARISTA,
                CID.CODIGO AS CODIGO_CIDADE,
@@ -119,18 +119,20 @@ SELECT X.CODIGO_EMPRESA,
                        AND FP.DIAS <> 0),
                    0)) AS PRAZO
           FROM (SELECT B.ID_ORDEM_COMPRA_GADO,
+                       B.DATA_ABATE,
                        B.ID_ESPECIE_GADO,
                        B.QUANTIDADE,
                        B.PESO,
                        B.VALOR_PESO,
                        B.UNIDADE,
-                       SUM(B.QUANTIDADE) OVER (PARTITION BY B.ID_ORDEM_COMPRA_GADO) AS QUANTIDADE_ORDEM,
-                       SUM(B.VALOR_PESO) OVER (PARTITION BY B.ID_ORDEM_COMPRA_GADO) AS VALOR_PESO_ORDEM,
+                       SUM(B.QUANTIDADE) OVER (PARTITION BY B.ID_ORDEM_COMPRA_GADO, B.DATA_ABATE) AS QUANTIDADE_ORDEM,
+                       SUM(B.VALOR_PESO) OVER (PARTITION BY B.ID_ORDEM_COMPRA_GADO, B.DATA_ABATE) AS VALOR_PESO_ORDEM,
                        (SELECT SUM(AC.VALOR_TOTAL)
                           FROM talvo_pec.ACERTO AC
                          WHERE AC.ID_ORDEM_COMPRA_GADO = B.ID_ORDEM_COMPRA_GADO
                            AND AC.CANCELADO = 0) AS VALOR_ACERTADO
                   FROM (SELECT LA.ID_ORDEM_COMPRA_GADO,
+                               OCB.DATA_ABATE,
                                CA.ID_ESPECIE_GADO,
                                SUM(LO.QUANTIDADE) AS QUANTIDADE,
                                SUM(LO.PESO) AS PESO,
@@ -146,7 +148,7 @@ SELECT X.CODIGO_EMPRESA,
                           LEFT JOIN talvo_pec.PARAM_ORDEM_COMPRA_GADO UC
                             ON UC.CODIGO_EMPRESA = OCB.CODIGO_EMPRESA
                          WHERE LO.TIPO_PESO = CASE WHEN OCB.PESO_MORTO = 1 THEN 'M' ELSE 'V' END
-                         GROUP BY LA.ID_ORDEM_COMPRA_GADO, CA.ID_ESPECIE_GADO, UC.UNIDADE_COMPRA) B) L
+                         GROUP BY LA.ID_ORDEM_COMPRA_GADO, OCB.DATA_ABATE, CA.ID_ESPECIE_GADO, UC.UNIDADE_COMPRA) B) L
           JOIN talvo_pec.ORDEM_COMPRA_GADO OC
             ON OC.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO
           JOIN talvo_pec.ESPECIE_GADO E

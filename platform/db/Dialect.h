@@ -33,6 +33,11 @@ public:
     QString endOfDay(const QString& expr) const { return addSeconds(expr, 86399); }
     // Days between two date-times, fractional.
     virtual QString dayDiff(const QString& later, const QString& earlier) const = 0;
+    // "JOIN table alias ON condition", where the condition ties an indexed
+    // column of the table to the rows before it, spelled so that the table is
+    // looked up through that index once per row before it, whatever the
+    // planner believes about the table's size.
+    virtual QString lookupJoin(const QString& table, const QString& alias, const QString& condition) const = 0;
     // Row number in the order the database retrieves the rows of tableAlias.
     virtual QString rowNumber(const QString& tableAlias) const = 0;
     // A server function used as a value inside a statement.

@@ -72,6 +72,16 @@ QString PostgresDialect::dayDiff(const QString& later, const QString& earlier) c
     return QStringLiteral("(extract(epoch from (CAST(%1 AS timestamp) - CAST(%2 AS timestamp))) / 86400.0)").arg(later, earlier);
 }
 
+// A plant that was never analysed leaves the planner guessing dozens of rows
+// per key on both sides of a join; inside a correlated sub-select it then
+// reads the whole table into a hash once per evaluation. A lateral sub-select
+// that OFFSET 0 keeps from being flattened can only be joined row by row, and
+// on its own it is a plain indexed lookup.
+QString PostgresDialect::lookupJoin(const QString& table, const QString& alias, const QString& condition) const
+{
+    return QStringLiteral("CROSS JOIN LATERAL (SELECT * FROM %1 %2 WHERE %3 OFFSET 0) %2").arg(table, alias, condition);
+}
+
 // The physical position is the closest thing to Oracle's retrieval order.
 QString PostgresDialect::rowNumber(const QString& tableAlias) const
 {

@@ -316,6 +316,12 @@ QString SqliteDialect::dayDiff(const QString& later, const QString& earlier) con
     return QStringLiteral("(julianday(%1) - julianday(%2))").arg(later, earlier);
 }
 
+// SQLite looks a correlated join up through the index by itself.
+QString SqliteDialect::lookupJoin(const QString& table, const QString& alias, const QString& condition) const
+{
+    return QStringLiteral("JOIN %1 %2 ON %3").arg(table, alias, condition);
+}
+
 QString SqliteDialect::rowNumber(const QString& tableAlias) const
 {
     return QStringLiteral("row_number() OVER (ORDER BY %1.rowid)").arg(tableAlias);
