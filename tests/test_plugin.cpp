@@ -69,6 +69,19 @@ int reportingWindows()
     return n;
 }
 
+// A fresh plant opened as the host opens it; the module finds no settings
+// file of its own, so it can only adopt the host's connection.
+void AbrirPlantaDoHost(tdb::Database& host, const QString& nome)
+{
+    const QString file = QDir(testmain::scratchDir()).filePath(nome);
+    plantdb::createSqlite(file);
+    qputenv("RMREPORT_SETTINGS", "/nonexistent/rmreport.ini");
+    tdb::ConnectionSettings s;
+    s.file = file;
+    host.setConnectionSettings(s);
+    host.open();
+}
+
 } // namespace
 
 TEST(PluginExports, OnlyTheThreeEntryPointsAreExported)
@@ -89,14 +102,8 @@ TEST(PluginExports, OnlyTheThreeEntryPointsAreExported)
 
 TEST(PluginLifecycle, LoadSyncOpenExitUnloadLikeTheHost)
 {
-    const QString file = QDir(testmain::scratchDir()).filePath(QStringLiteral("plugin.db"));
-    plantdb::createSqlite(file);
-    qputenv("RMREPORT_SETTINGS", "/nonexistent/rmreport.ini");
     tdb::Database host(QStringLiteral("HostDb"));
-    tdb::ConnectionSettings s;
-    s.file = file;
-    host.setConnectionSettings(s);
-    host.open();
+    AbrirPlantaDoHost(host, QStringLiteral("plugin.db"));
     {
         QSqlQuery q(host.connection());
         ASSERT_TRUE(q.exec(QStringLiteral("insert into talvo.talvo_session(name, c_value, n_value) values ('*BDE*LANGUAGE', '3', 1)")));
@@ -153,14 +160,8 @@ TEST(PluginLifecycle, LoadSyncOpenExitUnloadLikeTheHost)
 // an error carrying CTB_ONLINE must reach the review window.
 TEST(PluginLifecycle, AnOnlineAccountingFailureReachesTheReviewWindowInstalledAtLoad)
 {
-    const QString file = QDir(testmain::scratchDir()).filePath(QStringLiteral("revisao.db"));
-    plantdb::createSqlite(file);
-    qputenv("RMREPORT_SETTINGS", "/nonexistent/rmreport.ini");
     tdb::Database host(QStringLiteral("HostDbRevisao"));
-    tdb::ConnectionSettings s;
-    s.file = file;
-    host.setConnectionSettings(s);
-    host.open();
+    AbrirPlantaDoHost(host, QStringLiteral("revisao.db"));
     auto contar = [&host](const QString& tabela) {
         QSqlQuery q(host.connection());
         EXPECT_TRUE(q.exec(QStringLiteral("select count(*) from talvo_fis.") + tabela));
