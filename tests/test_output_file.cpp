@@ -16,7 +16,10 @@
 #include <QIODevice>
 #include <QPrinter>
 #include <QProcess>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include <fcntl.h>
 #include <sys/mount.h>
@@ -226,6 +229,85 @@ TEST_F(OutputFileTest, FailuresNameThePathAndTheCauseAndLeaveNothingBehind)
         }
     }
     EXPECT_EQ(entradas(), QStringList{"antigo.pdf"});
+}
+
+// Nothing of the new file is seen beside the target while it is written: no
+// name before commit(), and after a failed commit none is left either.
+TEST_F(OutputFileTest, TheNewFileHasNoNameUntilItIsMovedIn)
+{
+    const QString alvo = em(QStringLiteral("relatorio.json"));
+    gravar(alvo, "antigo");
+    tapp::OutputFile saida(alvo);
+    EXPECT_EQ(entradas(), QStringList{"relatorio.json"}) << "made before anything was written";
+    saida.write(QByteArray(300000, 'x'));
+    EXPECT_EQ(entradas(), QStringList{"relatorio.json"}) << "seen while it is written";
+    saida.commit();
+    EXPECT_EQ(conteudo(alvo).size(), 300000);
+    EXPECT_EQ(entradas(), QStringList{"relatorio.json"});
+}
+
+// A rename the system refuses (the target is a mount point: EBUSY) is a failure
+// like any other: reported, the old file kept, the new one gone.
+TEST_F(OutputFileTest, AFailedRenameIsReportedAndLeavesNoTemporaryFile)
+{
+    const QString alvo = em(QStringLiteral("montado.pdf"));
+    const QString origem = em(QStringLiteral("origem"));
+    gravar(alvo, "antigo");
+    gravar(origem, "o arquivo montado");
+    ASSERT_EQ(::mount(QFile::encodeName(origem).constData(), QFile::encodeName(alvo).constData(), nullptr, MS_BIND, nullptr), 0)
+        << strerror(errno);
+    const auto desmontar = qScopeGuard([&] { ::umount2(QFile::encodeName(alvo).constData(), MNT_DETACH); });
+    for (const bool emGrupo : {false, true}) {
+        SCOPED_TRACE(emGrupo ? "in a group" : "alone");
+        try {
+            std::unique_ptr<tapp::OutputGroup> grupo(emGrupo ? new tapp::OutputGroup : nullptr);
+            tapp::OutputFile saida(alvo);
+            saida.write("novo");
+            saida.commit();
+            if (grupo)
+                grupo->commit();
+            ADD_FAILURE() << "the failed rename went unreported";
+        } catch (const tapp::OutputFileError& e) {
+            EXPECT_TRUE(e.message().contains(alvo)) << e.what();
+            EXPECT_TRUE(e.reason().contains(QStringLiteral("busy"))) << e.what();
+        }
+        EXPECT_EQ(conteudo(alvo), QByteArray("o arquivo montado"));
+        EXPECT_EQ(entradas(), (QStringList{"montado.pdf", "origem"}));
+    }
+}
+
+// The files of one group are all moved in at its commit, or none of them.
+TEST_F(OutputFileTest, AGroupMovesItsFilesInTogetherOrNotAtAll)
+{
+    const QString a = em(QStringLiteral("a.pdf"));
+    const QString b = em(QStringLiteral("b.xlsx"));
+    gravar(a, "a antigo");
+    gravar(b, "b antigo");
+    {
+        tapp::OutputGroup grupo;
+        for (const QString& alvo : {a, b}) {
+            tapp::OutputFile saida(alvo);
+            saida.write("novo");
+            saida.commit();
+        }
+        EXPECT_EQ(conteudo(a), QByteArray("a antigo")) << "moved in before the group's commit";
+        // Destroyed without commit(): a later output of the run failed.
+    }
+    EXPECT_EQ(conteudo(a), QByteArray("a antigo"));
+    EXPECT_EQ(conteudo(b), QByteArray("b antigo"));
+    EXPECT_EQ(entradas(), (QStringList{"a.pdf", "b.xlsx"}));
+    {
+        tapp::OutputGroup grupo;
+        for (const QString& alvo : {a, b}) {
+            tapp::OutputFile saida(alvo);
+            saida.write("novo");
+            saida.commit();
+        }
+        grupo.commit();
+    }
+    EXPECT_EQ(conteudo(a), QByteArray("novo"));
+    EXPECT_EQ(conteudo(b), QByteArray("novo"));
+    EXPECT_EQ(entradas(), (QStringList{"a.pdf", "b.xlsx"}));
 }
 
 // ---- The window's PDF export, print to file and the workbook on a full disk ---------

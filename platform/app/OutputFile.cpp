@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include <array>
+#include <csignal>
 #include <climits>
 #include <functional>
 #include <cerrno>
@@ -152,10 +153,18 @@ OutputFileError::OutputFileError(const QString& path, const QString& reason)
 
 // A descriptor behind a QIODevice: writes are gathered in chunks and the
 // first error is kept, so that a writer that ignores results (QPdfWriter)
-// cannot hide a failure.
+// cannot hide a failure. A new file's descriptor is made by `create` when
+// the first chunk goes out, so that nothing exists on disk before there is
+// something to write.
 class OutputFile::Device : public QIODevice {
 public:
+    using Create = std::function<int(int& error)>;
+
     Device(int fd, int source) : m_fd(fd), m_source(source) { QIODevice::open(QIODevice::WriteOnly); }
+    explicit Device(Create create) : m_fd(-1), m_source(-1), m_create(std::move(create))
+    {
+        QIODevice::open(QIODevice::WriteOnly);
+    }
     ~Device() override
     {
         if (m_fd >= 0)
@@ -165,10 +174,24 @@ public:
     bool isSequential() const override { return true; }
     int fd() const { return m_fd; }
     qint64 written() const { return m_written; }
+    bool createFailed() const { return m_createFailed; }
+
+    // Hands the descriptor over to its new owner.
+    int release()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        QIODevice::close();
+        return fd;
+    }
 
     // Writes what is gathered; 0 or the first error number.
     int drain()
     {
+        if (m_fd < 0 && m_create && m_error == 0 && !m_buffer.isEmpty()) {
+            m_fd = m_create(m_error);
+            m_createFailed = m_fd < 0;
+        }
         const char* data = m_buffer.constData();
         qsizetype left = m_buffer.size();
         while (left > 0 && m_error == 0) {
@@ -191,9 +214,7 @@ public:
     // Closes the descriptor; 0 or the error number.
     int closeDescriptor()
     {
-        const int fd = m_fd;
-        m_fd = -1;
-        QIODevice::close();
+        const int fd = release();
         return fd >= 0 && ::close(fd) != 0 && errno != EINTR ? errno : 0;
     }
 
@@ -221,9 +242,90 @@ protected:
 private:
     int m_fd;
     int m_source;  // the descriptor it was duplicated from, or -1
+    Create m_create;
     QByteArray m_buffer;
     qint64 m_written = 0;
     int m_error = 0;
+    bool m_createFailed = false;
+};
+
+// A finished new file on its way over the target: without a name (a
+// descriptor of an O_TMPFILE file) or under a short hidden name beside the
+// target. Destroyed before it is moved in, it leaves nothing behind.
+class StagedFile {
+public:
+    StagedFile(const QString& path, const QString& target, int fd, const QString& temporary)
+        : m_path(path), m_target(target), m_fd(fd), m_temporary(temporary)
+    {
+    }
+    ~StagedFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        if (!m_moved && !m_temporary.isEmpty())
+            ::unlink(encoded(m_temporary).constData());
+    }
+    StagedFile(const StagedFile&) = delete;
+    StagedFile& operator=(const StagedFile&) = delete;
+
+    bool named() const { return !m_temporary.isEmpty(); }
+    void adopt(int fd) { m_fd = fd; }
+
+    // A file without a name gets its short hidden name beside the target.
+    void name()
+    {
+        if (m_fd < 0)
+            return;
+        const QString folder = folderOf(m_target);
+        const QByteArray proc = "/proc/self/fd/" + QByteArray::number(m_fd);
+        int error = 0;
+        for (int attempt = 0; attempt < kNameAttempts && m_temporary.isEmpty(); ++attempt) {
+            const QString candidate = temporaryName(folder);
+            // The /proc route needs no privilege; AT_EMPTY_PATH needs CAP_DAC_READ_SEARCH.
+            if (::linkat(AT_FDCWD, proc.constData(), AT_FDCWD, encoded(candidate).constData(), AT_SYMLINK_FOLLOW) == 0
+                || ::linkat(m_fd, "", AT_FDCWD, encoded(candidate).constData(), AT_EMPTY_PATH) == 0)
+                m_temporary = candidate;
+            else if ((error = errno) != EEXIST)
+                break;
+        }
+        if (m_temporary.isEmpty())
+            fail(QStringLiteral("cannot give the new file a name in the folder \"%1\": %2").arg(folder, systemError(error)));
+        const int fd = m_fd;
+        m_fd = -1;
+        if (::close(fd) != 0 && errno != EINTR)
+            fail(systemError(errno));
+    }
+
+    // Renames it over the target and makes the rename durable.
+    void moveIn()
+    {
+        if (::rename(encoded(m_temporary).constData(), encoded(m_target).constData()) != 0)
+            fail(systemError(errno));
+        m_moved = true;
+        const int folder = ::open(encoded(folderOf(m_target)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder < 0)
+            fail(QStringLiteral("the new file is in place, but its folder could not be opened to make that durable: %1")
+                     .arg(systemError(errno)));
+        const int synced = ::fsync(folder) == 0 ? 0 : errno;
+        ::close(folder);
+        if (synced != 0)
+            fail(QStringLiteral("the new file is in place, but it may not survive a crash: %1").arg(systemError(synced)));
+    }
+
+    static QString temporaryName(const QString& folder)
+    {
+        // Short, so that any name the folder takes leaves room for it.
+        return folder + QStringLiteral("/.rm%1.tmp").arg(QRandomGenerator::global()->generate64() & 0xffffffffffffULL, 12, 16, QLatin1Char('0'));
+    }
+
+private:
+    void fail(const QString& reason) const { throw OutputFileError(m_path, reason); }
+
+    QString m_path;
+    QString m_target;
+    int m_fd;
+    QString m_temporary;
+    bool m_moved = false;
 };
 
 OutputFile::OutputFile(const QString& path) : m_path(path)
@@ -236,8 +338,6 @@ OutputFile::OutputFile(const QString& path) : m_path(path)
 OutputFile::~OutputFile()
 {
     m_device.reset();
-    if (!m_committed && !m_temporary.isEmpty())
-        ::unlink(encoded(m_temporary).constData());
 }
 
 void OutputFile::fail(const QString& reason) const
@@ -296,26 +396,34 @@ void OutputFile::open()
     if (QFileInfo(current).isSymLink())
         fail(systemError(ELOOP));
 
-    // Created with O_EXCL so that no other file is ever taken over, with mode
-    // 0666 so that the umask gives it what any new file would get.
     m_mode = Mode::Replace;
     m_target = current;
-    const QString folder = folderOf(current);
-    const QString stem = QFileInfo(current).fileName().left(100);
-    int error = 0;
+    m_device = std::make_unique<Device>([this](int& error) { return createTemporary(error); });
+}
+
+// Without a name where the file system offers it; else created with O_EXCL
+// so that no other file is ever taken over. Mode 0666, so that the umask
+// gives it what any new file would get.
+int OutputFile::createTemporary(int& error)
+{
+    const QString folder = folderOf(m_target);
+    const int anonymous = ::open(encoded(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (anonymous >= 0) {
+        m_staged = std::make_unique<StagedFile>(m_path, m_target, -1, QString());
+        return anonymous;
+    }
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        const QString candidate = folder + QStringLiteral("/.%1.%2.tmp").arg(stem).arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
+        const QString candidate = StagedFile::temporaryName(folder);
         const int fd = ::open(encoded(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
-            m_temporary = candidate;
-            m_device = std::make_unique<Device>(fd, -1);
-            return;
+            m_staged = std::make_unique<StagedFile>(m_path, m_target, -1, candidate);
+            return fd;
         }
         error = errno;
         if (error != EEXIST)
             break;
     }
-    fail(QStringLiteral("cannot create a file in the folder \"%1\": %2").arg(folder, systemError(error)));
+    return -1;
 }
 
 QIODevice& OutputFile::device()
@@ -345,8 +453,8 @@ void OutputFile::commit()
 {
     if (m_committed)
         return;
-    int error = m_device->drain();
     if (m_mode == Mode::InPlace) {
+        int error = m_device->drain();
         const int closed = m_device->closeDescriptor();
         if (error == 0)
             error = closed;
@@ -355,15 +463,32 @@ void OutputFile::commit()
         m_committed = true;
         return;
     }
+    finish();
+    m_committed = true;
+    if (OutputGroup* group = OutputGroup::current()) {
+        group->m_files.push_back(std::move(m_staged));
+        return;
+    }
+    const std::unique_ptr<StagedFile> staged = std::move(m_staged);
+    staged->name();
+    staged->moveIn();
+}
 
+// Every byte written, on disk, with the old file's permissions: all that is
+// left is to move it in.
+void OutputFile::finish()
+{
+    if (m_device->written() == 0)
+        fail(QStringLiteral("nothing was written"));
+    int error = m_device->drain();
+    if (m_device->createFailed())
+        fail(QStringLiteral("cannot create a file in the folder \"%1\": %2").arg(folderOf(m_target), systemError(error)));
     const int fd = m_device->fd();
     struct stat written {};
     if (error == 0 && ::fstat(fd, &written) != 0)
         error = errno;
     if (error == 0 && written.st_size != m_device->written())
         fail(QStringLiteral("the new file holds %1 of the %2 bytes written").arg(written.st_size).arg(m_device->written()));
-    if (error == 0 && m_device->written() == 0)
-        fail(QStringLiteral("nothing was written"));
     // The replaced file's permissions (and owner, when root replaces it) carry over.
     struct stat old {};
     if (error == 0 && ::stat(encoded(m_target).constData(), &old) == 0) {
@@ -375,20 +500,48 @@ void OutputFile::commit()
     // On disk before the rename, so that a crash cannot leave a renamed but empty file.
     if (error == 0 && ::fsync(fd) != 0)
         error = errno;
-    const int closed = m_device->closeDescriptor();
-    if (error == 0)
-        error = closed;
-    if (error == 0 && ::rename(encoded(m_temporary).constData(), encoded(m_target).constData()) != 0)
-        error = errno;
     if (error != 0)
         fail(systemError(error));
-    m_committed = true;
-    // Makes the rename itself durable; the file is in place if this fails.
-    const int folder = ::open(encoded(folderOf(m_target)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
+    if (m_staged->named()) {
+        error = m_device->closeDescriptor();
+        if (error != 0)
+            fail(systemError(error));
+    } else {
+        m_staged->adopt(m_device->release());
     }
+}
+
+OutputGroup::OutputGroup() : m_outer(current())
+{
+    current() = this;
+}
+
+OutputGroup::~OutputGroup()
+{
+    current() = m_outer;
+}
+
+OutputGroup*& OutputGroup::current()
+{
+    thread_local OutputGroup* group = nullptr;
+    return group;
+}
+
+// Naming is where a file system still says no (a full folder, a quota);
+// the renames that follow hardly fail once every file has its name.
+void OutputGroup::commit()
+{
+    current() = m_outer;
+    for (const std::unique_ptr<StagedFile>& file : m_files)
+        file->name();
+    for (const std::unique_ptr<StagedFile>& file : m_files)
+        file->moveIn();
+    m_files.clear();
+}
+
+void OutputFile::reportSizeLimit()
+{
+    ::signal(SIGXFSZ, SIG_IGN);
 }
 
 void OutputFile::guardStandardStreams()

@@ -5,10 +5,13 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class QIODevice;
 
 namespace tapp {
+
+class StagedFile;
 
 // Why an output could not be written: the path as the user gave it and the
 // cause (the system's reason where there is one).
@@ -29,7 +32,13 @@ private:
 // - a regular file, or nothing yet: a new file beside it, renamed over the
 //   target only after every write, the flush to disk and the close succeeded
 //   and it holds every byte written. Until then the old file stays as it was;
-//   an object destroyed without commit() leaves no trace.
+//   an object destroyed without commit() leaves no trace. The new file is made
+//   at the first byte, without a name where the file system allows it (the
+//   kernel removes it with the process, even a killed one), else under a short
+//   hidden name; it gets a name only to be renamed over the target.
+// While an OutputGroup is open on the thread, commit() stops short of the
+// rename and leaves it to the group, so that one run replaces all its files
+// or none.
 // A symbolic link is followed except where the kernel's protected_symlinks
 // rule would refuse it: a link in a sticky folder that everyone may write,
 // owned neither by the running user nor by the folder's owner.
@@ -60,18 +69,48 @@ public:
     // lands in a database.
     static void guardStandardStreams();
 
+    // Ignores SIGXFSZ, so that a write past the file-size limit (ulimit -f)
+    // fails with EFBIG and is reported like any other failed write instead
+    // of killing the process.
+    static void reportSizeLimit();
+
 private:
     class Device;
+    friend class OutputGroup;
 
     void fail(const QString& reason) const;
     void open();
+    int createTemporary(int& error);
+    void finish();
 
     QString m_path;
     Mode m_mode = Mode::Replace;
     QString m_target;     // Replace: the file that will be replaced
-    QString m_temporary;  // Replace: the new file beside it
     std::unique_ptr<Device> m_device;
+    std::unique_ptr<class StagedFile> m_staged;  // Replace: the new file, once it exists
     bool m_committed = false;
+};
+
+// The files of one run, replaced together: each OutputFile committed while
+// the group is open is finished (every byte on disk) but not moved in;
+// commit() moves them all in, and a group destroyed without commit() drops
+// them and leaves every target as it was. Outputs written in place (standard
+// output, FIFOs, devices) cannot wait and are written when committed.
+class OutputGroup {
+public:
+    OutputGroup();
+    ~OutputGroup();
+    OutputGroup(const OutputGroup&) = delete;
+    OutputGroup& operator=(const OutputGroup&) = delete;
+
+    void commit();
+
+private:
+    friend class OutputFile;
+    static OutputGroup*& current();
+
+    OutputGroup* m_outer;
+    std::vector<std::unique_ptr<StagedFile>> m_files;
 };
 
 } // namespace tapp

@@ -3,11 +3,12 @@
 #include "XlsxFileWriter.h"
 
 #include "platform/app/OutputFile.h"
+#include "platform/app/ScratchFile.h"
 
 #include <QDate>
-#include <QTemporaryDir>
 
 #include <algorithm>
+#include <memory>
 #include <cmath>
 
 namespace txlsx {
@@ -158,17 +159,21 @@ void Workbook::freezePanes(int sheet, int rows, int columns)
 }
 
 // libxlsxwriter builds the file by name in one go, so it writes a scratch
-// copy; the output file then takes it whole, beside the target or in place.
+// file that vanishes with the process; the output file then takes it whole,
+// beside the target or in place.
 void Workbook::save() const
 {
     if (m_fileName.isEmpty())
         throw Error(QStringLiteral("No file name to save the workbook to"));
     try {
         tapp::OutputFile file(m_fileName);
-        QTemporaryDir scratch;
-        if (!scratch.isValid())
-            throw Error(QStringLiteral("Cannot save \"%1\": no scratch folder: %2").arg(m_fileName, scratch.errorString()));
-        const QString built = scratch.filePath(QStringLiteral("book.xlsx"));
+        std::unique_ptr<tapp::ScratchFile> scratch;
+        try {
+            scratch = std::make_unique<tapp::ScratchFile>();
+        } catch (const tapp::Error& e) {
+            throw Error(QStringLiteral("Cannot save \"%1\": %2").arg(m_fileName, e.message()));
+        }
+        const QString built = scratch->path();
         try {
             XlsxFileWriter::write(*this, built);
         } catch (const Error& e) {
