@@ -3,6 +3,7 @@
 #include "BatchOptions.h"
 #include "BatchRun.h"
 
+#include "platform/app/CommandLine.h"
 #include "platform/app/OutputFile.h"
 
 #include <QApplication>
@@ -28,22 +29,21 @@ int Ajuda(QTextStream& erros)
 
 int main(int argc, char** argv)
 {
-    tapp::OutputFile::guardStandardStreams();
+    tapp::commandline::prepare();
     // Fonts and PDF output need a GUI application, never a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // The arguments are ours alone: Qt would take -style, -reverse and the like.
     QStringList argumentos;
-    for (int i = 1; i < argc; ++i)
-        argumentos << QString::fromLocal8Bit(argv[i]);
+    QString erro;
+    const bool legiveis = tapp::commandline::arguments(argc, argv, argumentos, erro);
     int argcQt = 1;
     QApplication app(argcQt, argv);
     QApplication::setApplicationName(QStringLiteral("rmbatch"));
 
     QTextStream erros(stderr);
     BatchOptions opcoes;
-    QString erro;
-    if (!LerBatchOptions(argumentos, QDate::currentDate(), opcoes, erro)) {
+    if (!legiveis || !LerBatchOptions(argumentos, QDate::currentDate(), opcoes, erro)) {
         erros << "rmbatch: " << erro << Qt::endl << "Try rmbatch --help." << Qt::endl;
         return SaidaErro;
     }

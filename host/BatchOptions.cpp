@@ -1,5 +1,7 @@
 #include "BatchOptions.h"
 
+#include "BatchSaidas.h"
+
 #include "plantdb/PlantDb.h"
 
 #include <QCommandLineParser>
@@ -12,7 +14,10 @@ namespace {
 void DeclararOpcoes(QCommandLineParser& p)
 {
     p.setApplicationDescription(QStringLiteral("Raw-material reports without windows: the summary or analytical data as JSON (or PDF)."));
-    p.addHelpOption();
+    // -platform is one unknown option, not the letters p, l, a, t, f, o, r, m.
+    p.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    // Qt's own help option would offer --help-all for Qt options this command does not take.
+    p.addOption({{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Displays this help.")});
     p.addOptions({
         {QStringLiteral("db"), QStringLiteral("Embedded plant database (main SQLite file)."), QStringLiteral("file")},
         {QStringLiteral("server"), QStringLiteral("PostgreSQL plant database, postgresql://user@host:port/db (password from the settings file or PGPASSFILE)."), QStringLiteral("url")},
@@ -52,11 +57,18 @@ bool LerCodigo(const QCommandLineParser& p, const QString& nome, double& valor, 
     return true;
 }
 
+// Two-digit day and month, a four-digit year from 1: the years a plant
+// date holds (the SQLite text form and the PostgreSQL date alike). Qt alone
+// would take a signed year such as -2026.
 bool LerData(const QCommandLineParser& p, const QString& nome, QDate& data, QString& erro)
 {
-    data = QDate::fromString(p.value(nome), QStringLiteral("dd/MM/yyyy"));
+    static const QRegularExpression forma(QStringLiteral("^[0-9]{2}/[0-9]{2}/[0-9]{4}$"));
+    const QString texto = p.value(nome).trimmed();
+    data = forma.match(texto).hasMatch() ? QDate::fromString(texto, QStringLiteral("dd/MM/yyyy")) : QDate();
+    if (data.isValid() && data.year() < 1)
+        data = QDate();
     if (!data.isValid())
-        erro = QStringLiteral("--%1: not a date dd/mm/yyyy: %2").arg(nome, p.value(nome));
+        erro = QStringLiteral("--%1: not a date dd/mm/yyyy with a year from 0001 to 9999: \"%2\"").arg(nome, p.value(nome));
     return data.isValid();
 }
 
@@ -138,7 +150,10 @@ QString AjudaBatch()
 {
     QCommandLineParser p;
     DeclararOpcoes(p);
-    return p.helpText();
+    // Qt writes the path the program was started by; a user types its name.
+    QString texto = p.helpText();
+    const qsizetype fim = texto.indexOf(QLatin1Char('\n'));
+    return QStringLiteral("Usage: rmbatch [options]") + texto.mid(fim);
 }
 
 bool LerBatchOptions(const QStringList& argumentos, const QDate& hoje, BatchOptions& o, QString& erro)
@@ -174,6 +189,12 @@ bool LerBatchOptions(const QStringList& argumentos, const QDate& hoje, BatchOpti
     }
     if (!LerCodigo(p, QStringLiteral("session-company"), o.empresaSessao, erro))
         return false;
+    for (const char* nome : {"json", "pdf", "xlsx"}) {
+        if (p.isSet(QLatin1String(nome)) && p.value(QLatin1String(nome)).isEmpty()) {
+            erro = QStringLiteral("--%1: the file name is empty").arg(QLatin1String(nome));
+            return false;
+        }
+    }
     o.arquivoJson = p.value(QStringLiteral("json"));
     o.arquivoPdf = p.value(QStringLiteral("pdf"));
     o.arquivoXlsx = p.value(QStringLiteral("xlsx"));
@@ -182,5 +203,6 @@ bool LerBatchOptions(const QStringList& argumentos, const QDate& hoje, BatchOpti
         erro = QStringLiteral("--charts: the page of charts goes into the summary's PDF; give --mode summary and --pdf");
         return false;
     }
-    return LerPeriodo(p, hoje, o, erro) && LerFiltros(p, o, erro) && LerConexao(p, o, erro);
+    return LerPeriodo(p, hoje, o, erro) && LerFiltros(p, o, erro) && LerConexao(p, o, erro)
+        && ConferirSaidas(o, erro);
 }

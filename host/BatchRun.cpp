@@ -171,6 +171,8 @@ int ExecutarBatch(const BatchOptions& o, QTextStream& erros)
     ModuloDadosBatch modulo(o.conexao);
     MensagensBatch mensagens;
     try {
+        // Every file of the run is replaced at the end, all of them or none.
+        tapp::OutputGroup arquivos;
         // Its line ends before any message below.
         ProgressoBatch progresso(STDERR_FILENO);
         modulo->SetEmpresa(o.empresaSessao);
@@ -182,6 +184,7 @@ int ExecutarBatch(const BatchOptions& o, QTextStream& erros)
             ExecutarSintetico(o, f, progresso);
         else
             ExecutarAnalitico(o, f, progresso);
+        arquivos.commit();
         return SaidaOk;
     } catch (const tapp::SilentAbort&) {
         for (const QString& t : mensagens.textos())

@@ -4,6 +4,7 @@
 #include "HostOptions.h"
 #include "HostProgram.h"
 
+#include "platform/app/CommandLine.h"
 #include "platform/app/OutputFile.h"
 
 #include <QApplication>
@@ -40,15 +41,13 @@ bool displayAvailable()
 
 int main(int argc, char** argv)
 {
-    tapp::OutputFile::guardStandardStreams();
+    tapp::commandline::prepare();
     // Our options are read before Qt sees any: QApplication would take
     // -plugin, -platform and the like for its own.
     QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    HostOptions options;
     QString error;
-    if (!parseHostOptions(arguments, options, error))
+    HostOptions options;
+    if (!tapp::commandline::arguments(argc, argv, arguments, error) || !parseHostOptions(arguments, options, error))
         return usageError(error);
     if (options.help)
         return help();
