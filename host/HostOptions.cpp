@@ -11,6 +11,8 @@ namespace {
 void declare(QCommandLineParser& parser)
 {
     parser.setApplicationDescription(QStringLiteral("Host of the raw-material reporting module"));
+    // -platform is one unknown option, not the letters p, l, a, t, f, o, r, m.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     // Qt's own help option would offer --help-all for the Qt options that this
     // program no longer passes on.
     parser.addOption({{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Displays this help.")});
@@ -23,7 +25,12 @@ void declare(QCommandLineParser& parser)
     parser.addOption({QStringLiteral("company"), QStringLiteral("The host's current company."), QStringLiteral("code"), QStringLiteral("1")});
     parser.addOption({QStringLiteral("open"), QStringLiteral("Open the reporting window at once: modal or modeless."), QStringLiteral("mode")});
     parser.addOption({QStringLiteral("headless"), QStringLiteral("Run load, DBSync, LibExit and unload without windows and report each step.")});
-    parser.addOption({QStringLiteral("create-demo"), QStringLiteral("Create the embedded demo database at this path and exit."), QStringLiteral("file")});
+    parser.addOption({QStringLiteral("create-demo"), QStringLiteral("Create the embedded demo database at this path and exit. "
+                                                                    "A path where a file or a plant's file exists is refused "
+                                                                    "unless --replace is given."),
+                      QStringLiteral("file")});
+    parser.addOption({QStringLiteral("replace"), QStringLiteral("With --create-demo: replace the plant (or file) at the path, "
+                                                                "once the new plant is complete.")});
     parser.addOption({QStringLiteral("create-demo-server"),
                       QStringLiteral("Create the plant schema and demo data on an existing, empty PostgreSQL database, "
                                      "postgresql://user@host:port/db (password from the settings file or PGPASSFILE), and exit."),
@@ -103,6 +110,15 @@ bool parseHostOptions(const QStringList& arguments, HostOptions& options, QStrin
     options.headless = parser.isSet(QStringLiteral("headless"));
     options.createDemo = parser.value(QStringLiteral("create-demo"));
     options.createDemoServer = parser.value(QStringLiteral("create-demo-server"));
+    options.replace = parser.isSet(QStringLiteral("replace"));
+    if (options.replace && options.createDemo.isEmpty()) {
+        error = QStringLiteral("--replace goes with --create-demo");
+        return false;
+    }
+    if (parser.isSet(QStringLiteral("create-demo")) && options.createDemo.isEmpty()) {
+        error = QStringLiteral("--create-demo: the file name is empty");
+        return false;
+    }
     options.plugin = parser.value(QStringLiteral("plugin"));
     return readWhole(parser, QStringLiteral("language"), 1, 3, options.language, error)
         && readWhole(parser, QStringLiteral("company"), 0, std::numeric_limits<int>::max(), options.company, error)

@@ -15,6 +15,7 @@ struct HostOptions {
     QString open;          // "", "modal" or "modeless"
     bool headless = false;
     QString createDemo;        // --create-demo FILE
+    bool replace = false;      // --replace: --create-demo may replace a plant or file at FILE
     QString createDemoServer;  // --create-demo-server URL
     plantdb::DemoOptions demo;
     QString plugin;        // empty: the default library

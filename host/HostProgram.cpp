@@ -10,6 +10,7 @@
 #include "platform/db/Database.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QTextStream>
 #include <QTimer>
 
@@ -44,10 +45,19 @@ int HostProgram::run()
     return runModule(settings);
 }
 
+// Never over a plant or any other file unless asked, and then only once the
+// new plant is complete: a failure (a full disk) leaves the old one as it was.
 int HostProgram::createDemo() const
 {
+    const QString& path = m_options.createDemo;
+    if (QFileInfo(path).isDir())
+        return fail(QStringLiteral("--create-demo: %1 is a folder").arg(path));
+    const QStringList existing = plantdb::existingPlantFiles(path);
+    if (!existing.isEmpty() && !m_options.replace)
+        return fail(QStringLiteral("--create-demo: %1 already exists; nothing was written (give --replace to replace it "
+                                   "and every file of the plant there)").arg(existing.first()));
     try {
-        plantdb::createSqliteDemo(m_options.createDemo, m_options.demo);
+        plantdb::replaceWithSqliteDemo(path, m_options.demo);
     } catch (const std::exception& e) {
         return fail(QStringLiteral("could not create the demo database: %1").arg(QString::fromUtf8(e.what())));
     }
@@ -71,6 +81,12 @@ int HostProgram::createDemoServer() const
         tdb::Database database(QStringLiteral("DemoServer"));
         database.setConnectionSettings(settings);
         QSqlDatabase connection = database.connection();
+        // A demo never goes over a plant: its rows would mix with the plant's.
+        const QStringList existing = plantdb::existingPostgresSchemas(connection);
+        if (!existing.isEmpty())
+            return fail(QStringLiteral("--create-demo-server: %1 already holds the plant's schemas (%2); nothing was written. "
+                                       "It fills only a database without them; drop them first to replace them.")
+                            .arg(settings.describe(), existing.join(QStringLiteral(", "))));
         plantdb::createPostgres(connection);
         plantdb::generateDemo(connection, m_options.demo);
     } catch (const std::exception& e) {

@@ -10,8 +10,13 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 // The scripts are compiled into this static library; the resource must be
 // registered by hand or the linker drops it.
@@ -188,6 +193,124 @@ void createSqliteDemo(const QString& mainFile, const DemoOptions& options)
     for (const QString& schema : schemaNames())
         main.exec(QStringLiteral("PRAGMA %1.synchronous = OFF").arg(schema));
     generateDemo(main.db(), options);
+}
+
+namespace {
+
+const char* const kJournals[] = {"-journal", "-wal", "-shm"};
+
+// The main file and the schema files, in that order.
+QStringList plantFileNames(const QString& mainFile)
+{
+    QStringList files{QFileInfo(mainFile).absoluteFilePath()};
+    for (const QString& schema : schemaNames())
+        files << schemaFile(mainFile, schema);
+    return files;
+}
+
+bool existsOrLinks(const QString& path)
+{
+    return QFileInfo::exists(path) || QFileInfo(path).isSymLink();
+}
+
+// A main file's name in mainFile's folder that no plant file uses yet.
+QString freshStem(const QString& mainFile)
+{
+    const QString folder = QFileInfo(mainFile).absolutePath();
+    for (;;) {
+        const QString candidate = QStringLiteral("%1/.rmdemo-%2.db").arg(folder).arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        if (existingPlantFiles(candidate).isEmpty())
+            return candidate;
+    }
+}
+
+// A build with synchronous off: on disk before it takes the plant's name.
+void syncFile(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    const int error = fd < 0 ? errno : (::fsync(fd) == 0 ? 0 : errno);
+    if (fd >= 0)
+        ::close(fd);
+    if (error != 0)
+        throw PlantDbError(QStringLiteral("Cannot flush %1 to disk: %2").arg(path, qt_error_string(error)));
+}
+
+void removeQuietly(const QStringList& files)
+{
+    for (const QString& file : files) {
+        for (const QString& suffix : {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")})
+            ::unlink(QFile::encodeName(file + suffix).constData());
+    }
+}
+
+void moveIn(const QStringList& built, const QStringList& targets)
+{
+    for (qsizetype i = built.size() - 1; i >= 0; --i) {
+        for (const char* journal : kJournals) {
+            const QByteArray stale = QFile::encodeName(targets[i] + QLatin1String(journal));
+            if (::unlink(stale.constData()) != 0 && errno != ENOENT)
+                throw PlantDbError(QStringLiteral("Cannot remove %1: %2").arg(QFile::decodeName(stale), qt_error_string(errno)));
+        }
+    }
+    // Schema files first, the main file last: a plant whose main file is new
+    // has every schema file new as well.
+    for (qsizetype i = built.size() - 1; i >= 0; --i) {
+        if (::rename(QFile::encodeName(built[i]).constData(), QFile::encodeName(targets[i]).constData()) != 0)
+            throw PlantDbError(QStringLiteral("Cannot move the new %1 into place: %2").arg(targets[i], qt_error_string(errno)));
+    }
+    const QString folder = QFileInfo(targets.first()).absolutePath();
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0) {
+        const int error = errno;
+        if (fd >= 0)
+            ::close(fd);
+        throw PlantDbError(QStringLiteral("The new plant is in place, but %1 could not be flushed to disk: %2").arg(folder, qt_error_string(error)));
+    }
+    ::close(fd);
+}
+
+} // namespace
+
+QStringList existingPlantFiles(const QString& mainFile)
+{
+    QStringList found;
+    for (const QString& file : plantFileNames(mainFile)) {
+        if (existsOrLinks(file))
+            found << file;
+        for (const char* journal : kJournals) {
+            if (existsOrLinks(file + QLatin1String(journal)))
+                found << file + QLatin1String(journal);
+        }
+    }
+    return found;
+}
+
+void replaceWithSqliteDemo(const QString& mainFile, const DemoOptions& options)
+{
+    const QString stem = freshStem(mainFile);
+    const QStringList built = plantFileNames(stem);
+    try {
+        createSqliteDemo(stem, options);
+        for (const QString& file : built)
+            syncFile(file);
+        moveIn(built, plantFileNames(mainFile));
+    } catch (...) {
+        removeQuietly(built);
+        throw;
+    }
+}
+
+QStringList existingPostgresSchemas(QSqlDatabase& db)
+{
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("SELECT nspname FROM pg_namespace WHERE nspname = ANY(string_to_array(?, ',')) ORDER BY nspname"));
+    query.addBindValue(schemaNames().join(QLatin1Char(',')));
+    if (!query.exec())
+        throw PlantDbError(QStringLiteral("Reading the schemas: %1").arg(query.lastError().text()));
+    QStringList found;
+    while (query.next())
+        found << query.value(0).toString();
+    return found;
 }
 
 void createPostgres(QSqlDatabase& db)

@@ -52,6 +52,20 @@ void generateDemo(QSqlDatabase& db, const DemoOptions& options);
 // createSqlite, then generateDemo into the new files.
 void createSqliteDemo(const QString& mainFile, const DemoOptions& options);
 
+// The files of the plant whose main file is mainFile that exist now: the
+// main file, its schema files and their SQLite journals.
+QStringList existingPlantFiles(const QString& mainFile);
+
+// Builds the demo plant beside mainFile under short hidden names and, once
+// every file is complete and on disk, moves each over the plant's own name
+// (the journals of a plant that was there are removed first, so that SQLite
+// never replays them into the new files). Any failure before that leaves
+// whatever was at mainFile untouched and removes the new files.
+void replaceWithSqliteDemo(const QString& mainFile, const DemoOptions& options);
+
+// The plant's schemas that already exist on a PostgreSQL database.
+QStringList existingPostgresSchemas(QSqlDatabase& db);
+
 // Creates the schemas, tables, views, functions, the role talvo_user and the
 // seeded rules on a PostgreSQL database where they do not exist yet (it never
 // drops anything). Needs a user that may create schemas, extensions and roles.

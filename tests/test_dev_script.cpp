@@ -14,9 +14,10 @@
 
 namespace {
 
-// Runs the dev script's ensure_demo_db with DEMO_DB and the host stand-in;
-// returns the stand-in's calls.
-QString GarantirDemo(const QString& pasta, const QString& demo)
+// Runs one step of the dev script (`passo`: ensure_demo_db or demo_db, the
+// build stubbed out) with DEMO_DB and the host stand-in; returns the
+// stand-in's calls.
+QString RodarPasso(const QString& pasta, const QString& demo, const QString& passo)
 {
     const QString stub = QDir(pasta).filePath(QStringLiteral("host/rmhost"));
     QDir().mkpath(QFileInfo(stub).path());
@@ -29,9 +30,11 @@ QString GarantirDemo(const QString& pasta, const QString& demo)
     const QString script = QStringLiteral(
         "set -euo pipefail\n"
         "log() { :; }\n"
-        "eval \"$(sed -n '/^ensure_demo_db()/,/^}/p' \"$DEV\")\"\n"
+        "build() { :; }\n"
+        "RUN_TARGETS=()\n"
+        "eval \"$(sed -n '/^%1()/,/^}/p' \"$DEV\")\"\n"
         "DEMO_DIR=$(dirname \"$DEMO_DB\")\n"
-        "ensure_demo_db\n");
+        "%1\n").arg(passo);
     QProcess bash;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DEV"), QStringLiteral(RM_SOURCE_DIR "/dev"));
@@ -45,6 +48,11 @@ QString GarantirDemo(const QString& pasta, const QString& demo)
     if (!calls.open(QIODevice::ReadOnly))
         return QString();
     return QString::fromUtf8(calls.readAll()).trimmed();
+}
+
+QString GarantirDemo(const QString& pasta, const QString& demo)
+{
+    return RodarPasso(pasta, demo, QStringLiteral("ensure_demo_db"));
 }
 
 TEST(DevScript, RunMakesTheDemoOnlyWhenThereIsNone)
@@ -68,6 +76,16 @@ TEST(DevScript, RunMakesTheDemoOnlyWhenThereIsNone)
     EXPECT_EQ(GarantirDemo(pasta, demo), QString());
     ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
     EXPECT_EQ(arquivo.readAll(), QByteArray("the user's edits"));
+}
+
+// `./dev demo-db` replaces the demo on purpose, so it says so to the host,
+// which refuses to write over an existing plant otherwise.
+TEST(DevScript, DemoDbReplacesTheDemoExplicitly)
+{
+    const QString pasta = QDir(testmain::scratchDir()).filePath(QStringLiteral("dev-replace"));
+    QDir().mkpath(pasta);
+    const QString demo = QDir(pasta).filePath(QStringLiteral("demo/plant.db"));
+    EXPECT_EQ(RodarPasso(pasta, demo, QStringLiteral("demo_db")), QStringLiteral("--create-demo ") + demo + QStringLiteral(" --replace"));
 }
 
 } // namespace
