@@ -5,8 +5,12 @@
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqliteDialect.h"
+#include "platform/db/ConnectionSettings.h"
+#include "main/TestMain.h"
 #include "support/TestDatabase.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
@@ -293,4 +297,49 @@ TEST(Transactions, RollBackUnlessCommitted)
         tx.commit();
     }
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from t")).toInt(), 1);
+}
+
+// The settings file of the module's own connection, read whole: a password
+// keeps every character, a comment needs a blank before its mark, and a file
+// that cannot be read as written is named with the key or line at fault.
+TEST(ConnectionSettingsFile, ValuesAreReadWholeAndBadFilesAreNamed)
+{
+    const QString ini = QDir(testmain::scratchDir()).filePath(QStringLiteral("ajustes.ini"));
+    const struct {
+        const char* conteudo;
+        const char* senha;     // nullptr: refused
+        const char* mensagem;  // what the refusal names
+    } casos[] = {
+        {"[database]\npassword=ab;cd#ef\n", "ab;cd#ef", nullptr},
+        {"[database]\npassword=ab;cd#ef   ; the clerk's\n", "ab;cd#ef", nullptr},
+        {"[database]\npassword=\"a ;b\\\"c\\\\\" # quoted\n", "a ;b\"c\\", nullptr},
+        {"[database]\npassword=  x y  \n", "x y", nullptr},
+        {"; comment\n[other]\npassword=no\n[database]\npassword=sim\n", "sim", nullptr},
+        {"[database]\nbackend=POSTGRES\npassword=p\n", "p", nullptr},
+        {"[database]\nbackend=mysql\n", nullptr, "backend=mysql"},
+        {"[database]\nbackend=postgresql\n", nullptr, "backend=postgresql"},
+        {"[other]\nbackend=sqlite\n", nullptr, "[database]"},
+        {"[database]\nport=5432x\n", nullptr, "port=5432x"},
+        {"[database]\npassword=\"open\n", nullptr, "line 2"},
+        {"[database]\njust words\n", nullptr, "line 2"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.conteudo);
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.conteudo);
+        f.close();
+        QString erro;
+        qputenv("RMREPORT_SETTINGS", QFile::encodeName(ini));
+        const tdb::ConnectionSettings s = tdb::ConnectionSettings::load(&erro);
+        qunsetenv("RMREPORT_SETTINGS");
+        if (c.senha) {
+            EXPECT_EQ(erro, QString());
+            EXPECT_EQ(s.password, QString::fromUtf8(c.senha));
+        } else {
+            EXPECT_TRUE(erro.contains(ini)) << erro.toStdString();
+            EXPECT_TRUE(erro.contains(QLatin1String(c.mensagem))) << erro.toStdString();
+            EXPECT_EQ(s.password, QString());
+        }
+    }
 }

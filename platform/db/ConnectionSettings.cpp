@@ -1,9 +1,10 @@
 #include "platform/db/ConnectionSettings.h"
 
+#include "platform/db/SettingsFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 #include <QUrl>
 
 #include <sys/stat.h>
@@ -22,6 +23,56 @@ QString ConnectionSettings::settingsFilePath()
     return QStringLiteral("/etc/talvo/rmreport.ini");
 }
 
+namespace {
+
+// Whoever may write the file, replace it or redirect a link to it decides
+// which server the commands trust and where their password goes. So every
+// folder on the way must belong to the user or root and be writable by no
+// one else (a sticky folder such as /tmp excepted: there only a file's owner
+// may replace it), and a link is followed only as the kernel's
+// protected_symlinks rule would: in a sticky folder that others may write,
+// only a link of the user or of the folder's owner.
+QString pathRefusal(const QString& path)
+{
+    QStringList pending = QDir::cleanPath(QFileInfo(path).absoluteFilePath()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString done;
+    struct stat folder {};
+    ::stat("/", &folder);
+    for (int links = 0; !pending.isEmpty();) {
+        if (!S_ISDIR(folder.st_mode))
+            return QString();
+        const bool foreign = folder.st_uid != ::geteuid() && folder.st_uid != 0;
+        const bool shared = folder.st_mode & (S_IWGRP | S_IWOTH);
+        if (foreign || (shared && !(folder.st_mode & S_ISVTX)))
+            return QStringLiteral("the folder %1 of %2 %3; refusing to use the settings file")
+                .arg(done.isEmpty() ? QStringLiteral("/") : done, path,
+                     foreign ? QStringLiteral("belongs to another user (uid %1)").arg(folder.st_uid)
+                             : QStringLiteral("can be written by other users"));
+        const QString part = pending.takeFirst();
+        const QString next = done + QLatin1Char('/') + part;
+        struct stat st {};
+        if (::lstat(QFile::encodeName(next).constData(), &st) != 0)
+            return QString();
+        if (S_ISLNK(st.st_mode)) {
+            if ((folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH) && st.st_uid != ::geteuid() && st.st_uid != folder.st_uid)
+                return QStringLiteral("%1 is a link of another user (uid %2) in the shared folder %3; not followed")
+                    .arg(next).arg(st.st_uid).arg(done.isEmpty() ? QStringLiteral("/") : done);
+            const QString target = QFile::symLinkTarget(next);
+            if (target.isEmpty() || ++links > 40)
+                return QStringLiteral("cannot follow the link %1").arg(next);
+            pending = QDir::cleanPath(target).split(QLatin1Char('/'), Qt::SkipEmptyParts) + pending;
+            done.clear();
+            ::stat("/", &folder);
+            continue;
+        }
+        done = next;
+        folder = st;
+    }
+    return QString();
+}
+
+} // namespace
+
 // Whoever may write the file decides which server the commands trust and
 // where their password goes, so only its owner (the user or root) may.
 ConnectionSettings::FileCheck ConnectionSettings::checkSettingsFile(const QString& path)
@@ -30,12 +81,17 @@ ConnectionSettings::FileCheck ConnectionSettings::checkSettingsFile(const QStrin
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return check;
+    check.refusal = pathRefusal(path);
+    if (!check.refusal.isEmpty())
+        return check;
     if (st.st_mode & (S_IWGRP | S_IWOTH))
         check.refusal = QStringLiteral("%1 can be written by other users; refusing to use it (chmod go-w)").arg(path);
     else if (st.st_uid != ::geteuid() && st.st_uid != 0)
         check.refusal = QStringLiteral("%1 belongs to another user (uid %2); refusing to use it").arg(path).arg(st.st_uid);
     if (st.st_mode & (S_IRGRP | S_IROTH))
         check.warning = QStringLiteral("%1 can be read by other users; it may hold a password (chmod 600)").arg(path);
+    if (check.refusal.isEmpty())
+        readFile(path, &check.refusal);
     return check;
 }
 
@@ -61,23 +117,48 @@ bool ConnectionSettings::applyUrl(const QString& text, QString* error)
     return true;
 }
 
+// The [database] section of the file; a file that breaks a rule, lacks the
+// section or names an unknown backend is named in `error` and left out.
+ConnectionSettings ConnectionSettings::readFile(const QString& path, QString* error)
+{
+    ConnectionSettings s;
+    SettingsFile file;
+    QString why;
+    if (!file.read(path, QStringLiteral("database"), why)) {
+        if (error)
+            *error = why;
+        return s;
+    }
+    const QString backend = file.contains(QStringLiteral("backend")) ? file.value(QStringLiteral("backend")).toLower() : s.backend;
+    bool portOk = true;
+    const int port = file.contains(QStringLiteral("port")) ? file.value(QStringLiteral("port")).toInt(&portOk) : 5432;
+    if (backend != QLatin1String("sqlite") && backend != QLatin1String("postgres")) {
+        why = QStringLiteral("%1: backend=%2: not sqlite or postgres").arg(path, file.value(QStringLiteral("backend")));
+    } else if (!portOk || port < 1 || port > 65535) {
+        why = QStringLiteral("%1: port=%2: not a port number").arg(path, file.value(QStringLiteral("port")));
+    }
+    if (!why.isEmpty()) {
+        if (error)
+            *error = why;
+        return s;
+    }
+    s.backend = backend;
+    s.file = file.value(QStringLiteral("file"));
+    s.host = file.value(QStringLiteral("host"));
+    s.port = port;
+    s.database = file.value(QStringLiteral("name"));
+    s.user = file.value(QStringLiteral("user"));
+    s.password = file.value(QStringLiteral("password"));
+    s.defaultCompany = file.value(QStringLiteral("default_company"));
+    return s;
+}
+
 ConnectionSettings ConnectionSettings::load(QString* error)
 {
     ConnectionSettings s;
     const QString path = settingsFilePath();
-    if (QFileInfo::exists(path)) {
-        QSettings ini(path, QSettings::IniFormat);
-        ini.beginGroup(QStringLiteral("database"));
-        s.backend = ini.value(QStringLiteral("backend"), s.backend).toString();
-        s.file = ini.value(QStringLiteral("file")).toString();
-        s.host = ini.value(QStringLiteral("host")).toString();
-        s.port = ini.value(QStringLiteral("port"), 5432).toInt();
-        s.database = ini.value(QStringLiteral("name")).toString();
-        s.user = ini.value(QStringLiteral("user")).toString();
-        s.password = ini.value(QStringLiteral("password")).toString();
-        s.defaultCompany = ini.value(QStringLiteral("default_company")).toString();
-        ini.endGroup();
-    }
+    if (QFileInfo::exists(path))
+        s = readFile(path, error);
     if (qEnvironmentVariableIsSet("RMREPORT_DB_FILE")) {
         s.backend = QStringLiteral("sqlite");
         s.file = qEnvironmentVariable("RMREPORT_DB_FILE");

@@ -22,15 +22,21 @@ struct ConnectionSettings {
     // password in the URL is refused), RMREPORT_DB_USER.
     // The password comes from the file or from PGPASSFILE (postgres).
     // A variable that cannot be used is named in `error` (when given) and left out.
+    // A settings file that cannot be used (a broken line, no [database]
+    // section, an unknown backend) is named in `error` too, and left out.
     static ConnectionSettings load(QString* error = nullptr);
     static QString settingsFilePath();
 
-    // What the commands make of the settings file's owner and permissions.
+    // What the commands make of the settings file's owner and permissions,
+    // of the folders and links on the way to it, and of its contents.
     struct FileCheck {
         QString refusal;  // others can change it: it must not be used
         QString warning;  // others can read it (and its password)
     };
     static FileCheck checkSettingsFile(const QString& path);
+
+    // The file's [database] section alone, read by the rules the README states.
+    static ConnectionSettings readFile(const QString& path, QString* error);
 
     // Parses a postgresql:// URL (without password) into this object.
     bool applyUrl(const QString& url, QString* error = nullptr);
