@@ -5,12 +5,14 @@
 // change. Every case checks the exit code, the message and what is left on disk.
 #include "main/TestMain.h"
 #include "plantdb/PlantDb.h"
+#include "support/PgCluster.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -19,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <map>
 #include <memory>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -126,6 +129,10 @@ protected:
         return QStringList{QStringLiteral("--db"), s_arquivo, QStringLiteral("--last-month"), QStringLiteral("--mode"), modo} + extra;
     }
 
+public:
+    static const QString& Arquivo() { return s_arquivo; }
+
+protected:
     static QString s_arquivo;
 };
 QString Planta::s_arquivo;
@@ -215,25 +222,30 @@ TEST_F(Planta, FullDiskLeavesTheOldPdfJsonAndXlsxIntactAndFails)
     EXPECT_EQ(Entradas(pasta), (QStringList{"enchimento", "relatorio.json", "relatorio.pdf", "relatorio.xlsx"}));
 }
 
+// The limit as a shell's `ulimit -f` sets it, SIGXFSZ left at its default:
+// the command reports the write error itself, and neither a temporary file
+// beside the target nor a scratch folder in $TMPDIR survives.
 TEST_F(Planta, FileSizeLimitLeavesTheOldFilesIntactAndFails)
 {
     const QString pasta = Pasta(QStringLiteral("limite"));
+    const QString temporaria = Pasta(QStringLiteral("limite-tmp"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TMPDIR"), temporaria);
     for (const Saida& s : kSaidas) {
         SCOPED_TRACE(s.opcao);
         const QString alvo = QDir(pasta).filePath(QLatin1String(s.nome));
         const QByteArray antigo = QByteArray("o arquivo bom de ontem ") + s.nome;
         Gravar(alvo, antigo);
-        // ulimit -f in the child: writes past 4096 bytes fail with EFBIG.
-        const Resultado r = Rodar(kBatch, Mes(QStringLiteral("analytical"), {QLatin1String(s.opcao), alvo}),
-                                  QProcessEnvironment::systemEnvironment(), [] {
-                                      ::signal(SIGXFSZ, SIG_IGN);
-                                      const rlimit limite{4096, 4096};
-                                      ::setrlimit(RLIMIT_FSIZE, &limite);
-                                  });
+        // Writes past 4096 bytes fail with EFBIG, or raise SIGXFSZ where it is not ignored.
+        const Resultado r = Rodar(kBatch, Mes(QStringLiteral("analytical"), {QLatin1String(s.opcao), alvo}), env, [] {
+            const rlimit limite{4096, 4096};
+            ::setrlimit(RLIMIT_FSIZE, &limite);
+        });
         EXPECT_EQ(r.codigo, 1) << r.erros.toStdString();
         EXPECT_TRUE(r.erros.contains(alvo)) << r.erros.toStdString();
         EXPECT_TRUE(r.erros.contains(QStringLiteral("File too large"))) << r.erros.toStdString();
         EXPECT_EQ(Conteudo(alvo), antigo);
+        EXPECT_EQ(Entradas(temporaria), QStringList());
     }
     EXPECT_EQ(Entradas(pasta), (QStringList{"relatorio.json", "relatorio.pdf", "relatorio.xlsx"}));
 }
@@ -506,6 +518,363 @@ TEST_F(Planta, FaultMessagesNameTheFileAndTheCause)
         EXPECT_FALSE(r.erros.contains(plantdb::schemaFile(danificada, QStringLiteral("talvo"))));
     }
     EXPECT_EQ(Conteudo(vazio), QByteArray());
+}
+
+// ---- What a run reads, and its outputs among themselves --------------------------
+
+// Every file of a folder with its bytes: nothing written means this is unchanged.
+std::map<QString, QByteArray> Retrato(const QString& pasta)
+{
+    std::map<QString, QByteArray> retrato;
+    for (const QString& nome : Entradas(pasta))
+        retrato[nome] = Conteudo(QDir(pasta).filePath(nome));
+    return retrato;
+}
+
+// A copy of the demo plant in a folder of its own.
+QString CopiaDaPlanta(const QString& pasta)
+{
+    const QString copia = QDir(pasta).filePath(QStringLiteral("plant.db"));
+    for (const QString& schema : QStringList{QString()} + plantdb::schemaNames()) {
+        const QString de = schema.isEmpty() ? Planta::Arquivo() : plantdb::schemaFile(Planta::Arquivo(), schema);
+        const QString para = schema.isEmpty() ? copia : plantdb::schemaFile(copia, schema);
+        QFile::remove(para);
+        EXPECT_TRUE(QFile::copy(de, para)) << para.toStdString();
+    }
+    return copia;
+}
+
+TEST_F(Planta, OutputsThatAreFilesItReadsOrEachOtherAreRefusedBeforeAnythingIsWritten)
+{
+    const QString pasta = Pasta(QStringLiteral("leituras"));
+    const QString banco = CopiaDaPlanta(pasta);
+    const QString schema = plantdb::schemaFile(banco, QStringLiteral("talvo_pec"));
+    const QString atalho = QDir(pasta).filePath(QStringLiteral("atalho.pdf"));
+    ASSERT_TRUE(QFile::link(schema, atalho));
+    const QString ini = QDir(pasta).filePath(QStringLiteral("rmreport.ini"));
+    Gravar(ini, "[database]\nbackend=sqlite\n");
+    ASSERT_TRUE(QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("RMREPORT_SETTINGS"), ini);
+    const QString mesmo = QDir(pasta).filePath(QStringLiteral("mesmo.out"));
+    const QString outraGrafia = QDir(pasta).filePath(QStringLiteral("./sub/../mesmo.out"));
+    QDir().mkpath(QDir(pasta).filePath(QStringLiteral("sub")));
+    const struct {
+        const char* caso;
+        QStringList saidas;
+        QStringList mensagem;
+    } casos[] = {
+        {"pdf over a schema file", {"--pdf", schema}, {"--pdf", schema}},
+        {"json over the main file", {"--json", banco}, {"--json", banco}},
+        {"xlsx over another schema file", {"--xlsx", plantdb::schemaFile(banco, QStringLiteral("talvo"))}, {"--xlsx"}},
+        {"pdf through a link to a schema file", {"--pdf", atalho}, {"--pdf", atalho}},
+        {"json over the settings file", {"--json", ini}, {"--json", ini}},
+        {"pdf and xlsx to one file", {"--pdf", mesmo, "--xlsx", mesmo}, {"--pdf", "--xlsx"}},
+        {"one file spelled twice", {"--pdf", mesmo, "--json", outraGrafia}, {"--pdf", "--json"}},
+        {"standard output twice", {"--json", "-", "--pdf", "/dev/stdout"}, {"--pdf", "--json"}},
+        {"empty pdf", {"--pdf", ""}, {"--pdf", "empty"}},
+        {"empty xlsx", {"--xlsx", ""}, {"--xlsx", "empty"}},
+        {"empty json", {"--json", ""}, {"--json", "empty"}},
+    };
+    const auto antes = Retrato(pasta);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        const Resultado r = Rodar(kBatch, QStringList{"--db", banco, "--last-month"} + c.saidas, env);
+        EXPECT_EQ(r.codigo, 1) << r.erros.toStdString();
+        for (const QString& m : c.mensagem)
+            EXPECT_TRUE(r.erros.contains(m)) << m.toStdString() << " not in: " << r.erros.toStdString();
+        EXPECT_TRUE(r.saida.isEmpty()) << r.saida.left(200).toStdString();
+        EXPECT_TRUE(Retrato(pasta) == antes) << "a file of the folder changed";
+    }
+    EXPECT_TRUE(plantdb::sqliteFilesProblem(banco).isEmpty());
+}
+
+// Bytes that are not UTF-8 would come out as U+FFFD and two such names as one
+// file; the name is refused instead, and nothing is written.
+TEST_F(Planta, OutputNamesThatAreNotUtf8AreRefused)
+{
+    const QString pasta = Pasta(QStringLiteral("bytes"));
+    for (const char* opcao : {"--json", "--pdf", "--xlsx"}) {
+        for (const char* bytes : {"x\\377.out", "x\\376.out"}) {
+            SCOPED_TRACE(std::string(opcao) + " " + bytes);
+            const Resultado r = Shell(QStringLiteral("cd %1 && exec %2 --db %3 --last-month %4 \"$(printf '%5')\"")
+                                          .arg(Citado(pasta), Citado(kBatch), Citado(s_arquivo), QLatin1String(opcao), QLatin1String(bytes)));
+            EXPECT_EQ(r.codigo, 1) << r.erros.toStdString();
+            EXPECT_TRUE(r.erros.contains(QLatin1String(opcao))) << r.erros.toStdString();
+            EXPECT_TRUE(r.erros.contains(QStringLiteral("UTF-8"))) << r.erros.toStdString();
+            EXPECT_EQ(Entradas(pasta), QStringList());
+        }
+    }
+}
+
+TEST_F(Planta, DatesOutsideThePlantsYearsAreRefusedNamingTheOption)
+{
+    for (const char* opcao : {"--from", "--to"}) {
+        for (const char* data : {"01/11/-2026", "01/11/+2026", "01/11/0000", "01/11/20261", "1/11/2026", "31/02/2026"}) {
+            SCOPED_TRACE(std::string(opcao) + " " + data);
+            QStringList argumentos{"--db", s_arquivo, "--from", "01/11/2026", "--to", "30/11/2026", "--json", "-"};
+            argumentos[argumentos.indexOf(QLatin1String(opcao)) + 1] = QLatin1String(data);
+            const Resultado r = Rodar(kBatch, argumentos);
+            EXPECT_EQ(r.codigo, 1) << r.erros.toStdString();
+            EXPECT_TRUE(r.erros.contains(QLatin1String(opcao))) << r.erros.toStdString();
+            EXPECT_TRUE(r.saida.isEmpty());
+        }
+    }
+}
+
+// A valid name of 240 bytes: the temporary name beside it must not need more.
+TEST_F(Planta, ALongValidNameIsWritten)
+{
+    const QString pasta = Pasta(QStringLiteral("longo"));
+    const QString raiz = QString(80, QChar(0x20AC));
+    ASSERT_EQ(raiz.toUtf8().size(), 240);
+    for (const Saida& s : kSaidas) {
+        SCOPED_TRACE(s.opcao);
+        const QString alvo = QDir(pasta).filePath(raiz + QLatin1Char('.') + QFileInfo(QLatin1String(s.nome)).suffix());
+        const Resultado r = Rodar(kBatch, Mes(QStringLiteral("summary"), {QLatin1String(s.opcao), alvo}));
+        EXPECT_EQ(r.codigo, 0) << r.erros.toStdString();
+        EXPECT_GT(QFileInfo(alvo).size(), 0);
+    }
+    EXPECT_EQ(Entradas(pasta).size(), 3) << Entradas(pasta).join(QLatin1Char(' ')).toStdString();
+}
+
+// One run replaces all its files or none.
+TEST_F(Planta, AFailedOutputLeavesEveryOtherOutputAsItWas)
+{
+    const QString pasta = Pasta(QStringLiteral("conjunto"));
+    const QString pdf = QDir(pasta).filePath(QStringLiteral("a.pdf"));
+    const QString xlsx = QDir(pasta).filePath(QStringLiteral("b.xlsx"));
+    const struct {
+        const char* caso;
+        QString json;
+        const char* causa;
+    } casos[] = {
+        {"json to a full device", QStringLiteral("/dev/full"), "No space left on device"},
+        {"json into a missing folder", QDir(pasta).filePath(QStringLiteral("nao/existe.json")), "No such file or directory"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        Gravar(pdf, "o pdf de ontem");
+        Gravar(xlsx, "a planilha de ontem");
+        const Resultado r = Rodar(kBatch, Mes(QStringLiteral("summary"), {"--pdf", pdf, "--xlsx", xlsx, "--json", c.json}));
+        EXPECT_EQ(r.codigo, 1) << r.erros.toStdString();
+        EXPECT_TRUE(DizACausa(r.erros, QLatin1String(c.causa))) << r.erros.toStdString();
+        EXPECT_EQ(Conteudo(pdf), QByteArray("o pdf de ontem"));
+        EXPECT_EQ(Conteudo(xlsx), QByteArray("a planilha de ontem"));
+        EXPECT_EQ(Entradas(pasta), (QStringList{"a.pdf", "b.xlsx"}));
+    }
+    const Resultado ok = Rodar(kBatch, Mes(QStringLiteral("summary"), {"--pdf", pdf, "--xlsx", xlsx, "--json", "/dev/null"}));
+    EXPECT_EQ(ok.codigo, 0) << ok.erros.toStdString();
+    EXPECT_TRUE(Conteudo(pdf).startsWith("%PDF"));
+    EXPECT_TRUE(Conteudo(xlsx).startsWith("PK"));
+}
+
+// ---- Help and errors as a command-line user expects them ------------------------
+
+TEST_F(Planta, HelpAndUnknownOptionsReadAsTheCommandsOwn)
+{
+    QProcessEnvironment semRuntime = QProcessEnvironment::systemEnvironment();
+    semRuntime.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    for (const QString& programa : {kBatch, kHost}) {
+        const QString nome = QFileInfo(programa).fileName();
+        SCOPED_TRACE(nome.toStdString());
+        const Resultado ajuda = Rodar(programa, {"--help"}, semRuntime);
+        EXPECT_EQ(ajuda.codigo, 0);
+        EXPECT_TRUE(ajuda.saida.startsWith(QStringLiteral("Usage: %1 ").arg(nome))) << ajuda.saida.left(80).toStdString();
+        EXPECT_FALSE(ajuda.saida.contains(QStringLiteral(RM_BINARY_DIR)));
+        EXPECT_FALSE(ajuda.saida.contains(QStringLiteral("--help-all")));
+        EXPECT_EQ(ajuda.erros, QString());
+
+        const Resultado desconhecida = Rodar(programa, {"-platform", "offscreen"}, semRuntime);
+        EXPECT_EQ(desconhecida.codigo, 1);
+        EXPECT_TRUE(desconhecida.erros.contains(QStringLiteral("'platform'"))) << desconhecida.erros.toStdString();
+        EXPECT_FALSE(desconhecida.erros.contains(QStringLiteral("p, l, a"))) << desconhecida.erros.toStdString();
+    }
+    const Resultado batch = Rodar(kBatch, Mes(QStringLiteral("summary"), {"--json", "/dev/null"}), semRuntime);
+    const Resultado host = Rodar(kHost, {"--headless", "--db", s_arquivo}, semRuntime);
+    for (const Resultado& r : {batch, host}) {
+        EXPECT_EQ(r.codigo, 0) << r.erros.toStdString();
+        EXPECT_FALSE(r.erros.contains(QStringLiteral("XDG_RUNTIME_DIR"))) << r.erros.toStdString();
+    }
+}
+
+// ---- The settings file: its contents, its folders and the links to it ------------
+
+TEST_F(Planta, SettingsFileThatCannotBeReadAsWrittenIsRefusedNamingTheKeyAndTheFile)
+{
+    const QString ini = QDir(Pasta(QStringLiteral("conteudo"))).filePath(QStringLiteral("rmreport.ini"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("RMREPORT_SETTINGS"), ini);
+    const struct {
+        const char* conteudo;
+        QStringList mensagem;
+    } casos[] = {
+        {"[database]\nbackend=mysql\n", {"backend=mysql"}},
+        {"[database]\nbackend=postgresql\n", {"backend=postgresql"}},
+        {"[database]\nbackend=\n", {"backend="}},
+        {"[banco]\nbackend=sqlite\n", {"[database]"}},
+        {"backend=sqlite\n", {"[database]"}},
+        {"[database]\nport=54x2\n", {"port=54x2"}},
+        {"[database]\npassword=\"ab;cd\n", {"line 2", "quote"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.conteudo);
+        Gravar(ini, c.conteudo);
+        ASSERT_TRUE(QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner));
+        // --db or --server does not make a broken settings file right.
+        const Resultado batch = Rodar(kBatch, Mes(QStringLiteral("summary"), {"--json", "-"}), env);
+        const Resultado host = Rodar(kHost, {"--headless", "--db", s_arquivo}, env);
+        for (const Resultado& r : {batch, host}) {
+            EXPECT_EQ(r.codigo, 1) << r.erros.toStdString();
+            EXPECT_TRUE(r.erros.contains(ini)) << r.erros.toStdString();
+            for (const QString& m : c.mensagem)
+                EXPECT_TRUE(r.erros.contains(m)) << m.toStdString() << " not in: " << r.erros.toStdString();
+        }
+        EXPECT_TRUE(batch.saida.isEmpty()) << batch.saida.left(100).toStdString();
+    }
+}
+
+TEST_F(Planta, SettingsFileInAFolderOthersCanChangeOrBehindAForeignLinkIsRefused)
+{
+    const QString raiz = Pasta(QStringLiteral("pastas"));
+    const QString boa = QDir(Pasta(QStringLiteral("pastas/boa"))).filePath(QStringLiteral("rmreport.ini"));
+    Gravar(boa, "[database]\nbackend=sqlite\n");
+    ASSERT_TRUE(QFile::setPermissions(boa, QFile::ReadOwner | QFile::WriteOwner));
+    // A folder anyone may write, one that belongs to another user, and a
+    // sticky shared folder with a link planted by another user.
+    const QString aberta = Pasta(QStringLiteral("pastas/aberta"));
+    const QString alheia = Pasta(QStringLiteral("pastas/alheia"));
+    const QString compartilhada = Pasta(QStringLiteral("pastas/compartilhada"));
+    for (const QString& pasta : {aberta, alheia}) {
+        const QString ini = QDir(pasta).filePath(QStringLiteral("rmreport.ini"));
+        ASSERT_TRUE(QFile::copy(boa, ini));
+        ASSERT_TRUE(QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner));
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(aberta).constData(), 0777), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(alheia).constData(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(compartilhada).constData(), 01777), 0);
+    const QString plantado = QDir(compartilhada).filePath(QStringLiteral("plantado.ini"));
+    const QString meu = QDir(compartilhada).filePath(QStringLiteral("meu.ini"));
+    ASSERT_TRUE(QFile::link(boa, plantado));
+    ASSERT_TRUE(QFile::link(boa, meu));
+    ASSERT_EQ(::lchown(QFile::encodeName(plantado).constData(), 65534, 65534), 0);
+    const QString pelaAberta = QDir(raiz).filePath(QStringLiteral("pela-aberta"));
+    ASSERT_TRUE(QFile::link(aberta, pelaAberta));
+    const struct {
+        const char* caso;
+        QString caminho;
+        int codigo;
+        const char* mensagem;
+    } casos[] = {
+        {"own folder", boa, 0, nullptr},
+        {"own link in a sticky folder", meu, 0, nullptr},
+        {"folder others can write", QDir(aberta).filePath(QStringLiteral("rmreport.ini")), 1, "can be written by other users"},
+        {"folder of another user", QDir(alheia).filePath(QStringLiteral("rmreport.ini")), 1, "belongs to another user"},
+        {"through a link to a folder others can write", QDir(pelaAberta).filePath(QStringLiteral("rmreport.ini")), 1,
+         "can be written by other users"},
+        {"link of another user in a sticky folder", plantado, 1, "not followed"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("RMREPORT_SETTINGS"), c.caminho);
+        const Resultado batch = Rodar(kBatch, Mes(QStringLiteral("summary"), {"--json", "/dev/null"}), env);
+        const Resultado host = Rodar(kHost, {"--headless", "--db", s_arquivo}, env);
+        for (const Resultado& r : {batch, host}) {
+            EXPECT_EQ(r.codigo, c.codigo) << r.erros.toStdString();
+            if (c.mensagem) {
+                EXPECT_TRUE(r.erros.contains(QLatin1String(c.mensagem))) << r.erros.toStdString();
+                EXPECT_TRUE(r.erros.contains(c.caminho)) << r.erros.toStdString();
+            }
+        }
+    }
+}
+
+// ---- The host's demo over what is already there ------------------------------------
+
+TEST_F(Planta, CreateDemoNeverReplacesAFileUnlessToldAndThenOnlyWhenComplete)
+{
+    const QString pasta = Pasta(QStringLiteral("demo"));
+    const QString planta = CopiaDaPlanta(pasta);
+    const QString notas = QDir(pasta).filePath(QStringLiteral("notas.txt"));
+    Gravar(notas, "minhas notas");
+    const QString soSchema = QDir(pasta).filePath(QStringLiteral("outra.db"));
+    Gravar(plantdb::schemaFile(soSchema, QStringLiteral("talvo_fin")), "um schema sozinho");
+    const QStringList pequena{"--years", "0.05", "--companies", "1", "--scale", "0.1"};
+    const auto antes = Retrato(pasta);
+    for (const QString& alvo : {planta, notas, soSchema}) {
+        SCOPED_TRACE(alvo.toStdString());
+        const Resultado r = Rodar(kHost, QStringList{"--create-demo", alvo} + pequena);
+        EXPECT_EQ(r.codigo, 1) << r.erros.toStdString();
+        EXPECT_TRUE(r.erros.contains(QStringLiteral("--replace"))) << r.erros.toStdString();
+        EXPECT_TRUE(r.erros.contains(QStringLiteral("already exists"))) << r.erros.toStdString();
+        EXPECT_TRUE(Retrato(pasta) == antes) << "a file of the folder changed";
+    }
+    const Resultado pasta_ = Rodar(kHost, QStringList{"--create-demo", pasta, "--replace"} + pequena);
+    EXPECT_EQ(pasta_.codigo, 1) << pasta_.erros.toStdString();
+
+    const Resultado r = Rodar(kHost, QStringList{"--create-demo", planta, "--replace"} + pequena);
+    EXPECT_EQ(r.codigo, 0) << r.erros.toStdString();
+    EXPECT_TRUE(plantdb::sqliteFilesProblem(planta).isEmpty());
+    EXPECT_NE(Conteudo(plantdb::schemaFile(planta, QStringLiteral("talvo_pec"))), antes.at(QStringLiteral("plant.talvo_pec.db")));
+    const Resultado json = Rodar(kBatch, {"--db", planta, "--last-month", "--json", "-"});
+    EXPECT_EQ(json.codigo, 0) << json.erros.toStdString();
+    for (const QString& nome : Entradas(pasta))
+        EXPECT_FALSE(nome.startsWith(QLatin1Char('.'))) << nome.toStdString();
+}
+
+TEST_F(Planta, CreateDemoOnAFullDiskLeavesTheOldPlantAndNoNewFiles)
+{
+    const QString pasta = Pasta(QStringLiteral("demo-cheio"));
+    SistemaPequeno disco(pasta);
+    ASSERT_TRUE(disco.montado()) << "mount tmpfs: " << strerror(errno);
+    const QString planta = QDir(pasta).filePath(QStringLiteral("plant.db"));
+    Gravar(planta, "a planta de verdade");
+    for (const QString& schema : plantdb::schemaNames())
+        Gravar(plantdb::schemaFile(planta, schema), schema.toUtf8());
+    const auto antes = Retrato(pasta);
+    const Resultado r = Rodar(kHost, {"--create-demo", planta, "--replace"});
+    EXPECT_EQ(r.codigo, 1) << r.erros.toStdString();
+    EXPECT_TRUE(Retrato(pasta) == antes) << Entradas(pasta).join(QLatin1Char(' ')).toStdString();
+}
+
+// ---- The report's user on a server, where the module switches to the plant's role --
+
+// The module's own connection logs in as the clerk and then takes the role
+// talvo_user: the user a report names is the login, in its header, its JSON
+// and its printed footer, never the role.
+TEST(PgRelatorioUsuario, TheReportsUserIsTheLoginNotTheRoleTheModuleSwitchesTo)
+{
+    RM_REQUIRE_POSTGRES(testsupport::PgCluster::shared().start());
+    plantdb::DemoOptions demo;
+    demo.companies = 1;
+    demo.years = 0.2;
+    demo.scale = 0.2;
+    testsupport::PgPlant plant(testsupport::PgCluster::shared(), &demo);
+    const QString login = testsupport::PgCluster::clerk().toUpper();
+    const QString pasta = Pasta(QStringLiteral("usuario"));
+    const QStringList servidor{"--server", plant.url(testsupport::PgCluster::clerk()), "--last-month", "--company", "0"};
+    const struct {
+        const char* modo;
+        const char* dados;
+    } modos[] = {{"summary", "Q_Relatorio"}, {"analytical", "Q_Analitico"}};
+    for (const auto& m : modos) {
+        SCOPED_TRACE(m.modo);
+        const QString pdf = QDir(pasta).filePath(QLatin1String(m.modo) + QStringLiteral(".pdf"));
+        const QString json = QDir(pasta).filePath(QLatin1String(m.modo) + QStringLiteral(".json"));
+        const Resultado r = Rodar(kBatch, servidor + QStringList{"--mode", m.modo, "--pdf", pdf, "--json", json});
+        ASSERT_EQ(r.codigo, 0) << r.erros.toStdString();
+        const QJsonArray linhas = QJsonDocument::fromJson(Conteudo(json)).object()[QLatin1String(m.dados)].toArray();
+        ASSERT_FALSE(linhas.isEmpty());
+        for (const QJsonValue& linha : linhas)
+            EXPECT_EQ(linha.toObject()[QStringLiteral("P_USUARIO")].toString(), login);
+        QProcess texto;
+        texto.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        ASSERT_TRUE(texto.waitForFinished(60000));
+        const QString paginas = QString::fromUtf8(texto.readAllStandardOutput());
+        EXPECT_TRUE(paginas.contains(login)) << paginas.left(400).toStdString();
+        EXPECT_FALSE(paginas.contains(QStringLiteral("TALVO_USER"), Qt::CaseInsensitive));
+    }
 }
 
 } // namespace

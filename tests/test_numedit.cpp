@@ -50,7 +50,8 @@ TEST(NumEditText, TextToValueKeepsDigitsFirstSeparatorAndLeadingMinus)
         {"", 0},          {"-", 0},         {"-0", 0},         {"0", 0},
         {"12,34", 12.34}, {"1.234,5", 1234.5}, {"-12,5", -12.5}, {"1,2,3", 1.23},
         {"a7b", 7},       {"5-", 5},        {"-,5", -0.5},     {",", 0},
-        {"12,", 12},      {"--3", -3},      {" -3", 3},
+        {"12,", 12},      {"--3", -3},      {" -3", 3},        {",5", 0.5},
+        {",5,6", 0.56},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
@@ -184,6 +185,14 @@ TEST(NumEditKeys, TypingFollowsTheFilterSteps)
         {"comma jumps behind the existing one", {"12,34", 0, 0, 2}, ',', "12,34", 3, false},
         {"comma replaces a whole selection", {"12,34", 0, 5, 2}, ',', ",", 1, false},
         {"comma over a partial selection is cut first", {"12345", 1, 2, 2}, ',', "1,23", 2, false},
+        // A text that starts with the separator has one all the same.
+        {"comma behind a leading comma", {",5", 2, 0, 2}, ',', ",5", 1, false},
+        {"comma in front of a leading comma", {",50", 0, 0, 2}, ',', ",50", 1, false},
+        {"point behind a leading comma", {",5", 1, 0, 2}, '.', ",5", 1, false},
+        {"digit at the end of a full part after a leading comma", {",34", 3, 0, 2}, '5', ",34", 3, true},
+        {"digit inside a full part after a leading comma", {",34", 2, 0, 2}, '5', ",35", 3, false},
+        {"digit in front of a leading comma", {",34", 0, 0, 2}, '1', "1,34", 1, false},
+        {"minus in front of a leading comma", {",5", 1, 0, 2}, '-', "-,5", 2, false},
     };
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.name);
