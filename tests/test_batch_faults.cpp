@@ -835,6 +835,8 @@ TEST_F(Planta, CreateDemoOnAFullDiskLeavesTheOldPlantAndNoNewFiles)
     const auto antes = Retrato(pasta);
     const Resultado r = Rodar(kHost, {"--create-demo", planta, "--replace"});
     EXPECT_EQ(r.codigo, 1) << r.erros.toStdString();
+    EXPECT_TRUE(r.erros.contains(QStringLiteral("disk is full")) || DizACausa(r.erros, QStringLiteral("No space left on device")))
+        << r.erros.toStdString();
     EXPECT_TRUE(Retrato(pasta) == antes) << Entradas(pasta).join(QLatin1Char(' ')).toStdString();
 }
 
