@@ -669,6 +669,53 @@ TEST_F(Planta, AFailedOutputLeavesEveryOtherOutputAsItWas)
     EXPECT_TRUE(Conteudo(xlsx).startsWith("PK"));
 }
 
+// Each system call a writer must check, made to fail in turn (a preloaded
+// library returns EIO for the files of one folder): the run says so and
+// exits 1, and, up to the renames, every old file stays and no new one is
+// left. A file system without nameless files takes the short hidden name,
+// with the same guarantees.
+TEST_F(Planta, EverySystemCallOfTheWritersIsChecked)
+{
+    const QString pasta = Pasta(QStringLiteral("chamadas"));
+    const QStringList alvos{QDir(pasta).filePath(QStringLiteral("a.pdf")), QDir(pasta).filePath(QStringLiteral("b.xlsx")),
+                            QDir(pasta).filePath(QStringLiteral("c.json"))};
+    const struct {
+        const char* chamadas;
+        int codigo;
+        bool antigos;       // the old files stay
+        const char* causa;  // in the message
+    } casos[] = {
+        {"write", 1, true, "Input/output error"},
+        {"fsync", 1, true, "Input/output error"},
+        {"close", 1, true, "Input/output error"},
+        {"linkat", 1, true, "Input/output error"},
+        {"rename", 1, true, "Input/output error"},
+        {"fsync-dir", 1, false, "may not survive a crash"},
+        {"tmpfile", 0, false, nullptr},
+        {"tmpfile,write", 1, true, "Input/output error"},
+        {"tmpfile,fsync", 1, true, "Input/output error"},
+        {"tmpfile,close", 1, true, "Input/output error"},
+        {"tmpfile,rename", 1, true, "Input/output error"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.chamadas);
+        for (const QString& alvo : alvos)
+            Gravar(alvo, "o de ontem");
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(RM_FAILCALL_PATH));
+        env.insert(QStringLiteral("RM_FAIL_DIR"), pasta);
+        env.insert(QStringLiteral("RM_FAIL_CALLS"), QLatin1String(c.chamadas));
+        const Resultado r = Rodar(kBatch, Mes(QStringLiteral("summary"), {"--pdf", alvos[0], "--xlsx", alvos[1], "--json", alvos[2]}), env);
+        EXPECT_EQ(r.codigo, c.codigo) << r.erros.toStdString();
+        if (c.causa) {
+            EXPECT_TRUE(r.erros.contains(QLatin1String(c.causa))) << r.erros.toStdString();
+        }
+        for (const QString& alvo : alvos)
+            EXPECT_EQ(Conteudo(alvo) == "o de ontem", c.antigos) << alvo.toStdString() << " " << r.erros.toStdString();
+        EXPECT_EQ(Entradas(pasta), (QStringList{"a.pdf", "b.xlsx", "c.json"}));
+    }
+}
+
 // ---- Help and errors as a command-line user expects them ------------------------
 
 TEST_F(Planta, HelpAndUnknownOptionsReadAsTheCommandsOwn)

@@ -296,12 +296,17 @@ public:
             fail(systemError(errno));
     }
 
-    // Renames it over the target and makes the rename durable.
+    // Renames it over the target.
     void moveIn()
     {
         if (::rename(encoded(m_temporary).constData(), encoded(m_target).constData()) != 0)
             fail(systemError(errno));
         m_moved = true;
+    }
+
+    // Makes the rename durable: the folder's entries on disk.
+    void syncFolder() const
+    {
         const int folder = ::open(encoded(folderOf(m_target)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (folder < 0)
             fail(QStringLiteral("the new file is in place, but its folder could not be opened to make that durable: %1")
@@ -311,6 +316,8 @@ public:
         if (synced != 0)
             fail(QStringLiteral("the new file is in place, but it may not survive a crash: %1").arg(systemError(synced)));
     }
+
+    QString folder() const { return folderOf(m_target); }
 
     static QString temporaryName(const QString& folder)
     {
@@ -472,6 +479,7 @@ void OutputFile::commit()
     const std::unique_ptr<StagedFile> staged = std::move(m_staged);
     staged->name();
     staged->moveIn();
+    staged->syncFolder();
 }
 
 // Every byte written, on disk, with the old file's permissions: all that is
@@ -528,7 +536,9 @@ OutputGroup*& OutputGroup::current()
 }
 
 // Naming is where a file system still says no (a full folder, a quota);
-// the renames that follow hardly fail once every file has its name.
+// the renames that follow hardly fail once every file has its name. Each
+// folder is synced once all are in, so that a failed sync, reported, never
+// leaves the set half replaced.
 void OutputGroup::commit()
 {
     current() = m_outer;
@@ -536,6 +546,13 @@ void OutputGroup::commit()
         file->name();
     for (const std::unique_ptr<StagedFile>& file : m_files)
         file->moveIn();
+    QStringList synced;
+    for (const std::unique_ptr<StagedFile>& file : m_files) {
+        if (!synced.contains(file->folder())) {
+            synced << file->folder();
+            file->syncFolder();
+        }
+    }
     m_files.clear();
 }
 
