@@ -926,4 +926,28 @@ TEST(PgRelatorioUsuario, TheReportsUserIsTheLoginNotTheRoleTheModuleSwitchesTo)
     }
 }
 
+// A demo never goes over a server's plant: its rows would mix with the plant's.
+TEST(PgDemoServer, ADatabaseThatHasThePlantsSchemasIsRefusedAndKeptAsItWas)
+{
+    RM_REQUIRE_POSTGRES(testsupport::PgCluster::shared().start());
+    plantdb::DemoOptions demo;
+    demo.companies = 1;
+    demo.years = 0.1;
+    demo.scale = 0.1;
+    testsupport::PgPlant plant(testsupport::PgCluster::shared(), &demo);
+    const QString admin = plant.settings().user;
+    const QStringList contagem{"--server", plant.url(testsupport::PgCluster::clerk()), "--last-month", "--company", "0", "--json", "-"};
+    const Resultado antes = Rodar(kBatch, contagem);
+    ASSERT_EQ(antes.codigo, 0) << antes.erros.toStdString();
+    for (const QStringList& extra : {QStringList(), QStringList{"--replace"}}) {
+        SCOPED_TRACE(extra.join(QLatin1Char(' ')).toStdString());
+        const Resultado r = Rodar(kHost, QStringList{"--create-demo-server", plant.url(admin), "--years", "0.1"} + extra);
+        EXPECT_EQ(r.codigo, 1) << r.erros.toStdString();
+        EXPECT_TRUE(r.erros.contains(QStringLiteral("already holds the plant's schemas")) || r.erros.contains(QStringLiteral("--replace")))
+            << r.erros.toStdString();
+    }
+    const Resultado depois = Rodar(kBatch, contagem);
+    EXPECT_EQ(depois.saida, antes.saida);
+}
+
 } // namespace
