@@ -41,6 +41,8 @@ QString FiltroEmpresa(const QString& coluna)
 // (weight x price / 15, gross x total / sum): a decimal division is finite,
 // and dividing first turns an exact half cent into a value just below it,
 // which ROUND then takes down.
+// The term averages whole seconds and divides by a day once, so that an
+// average of exactly k + 1/2 days reaches ROUND as exactly that.
 // The term's payment entries are looked up per settlement of the order
 // (lookupJoin): on a server that has no statistics of the plant yet, a plain
 // join reads every payment entry of the plant for every line.
@@ -78,8 +80,8 @@ QStringList SqlLinhasAbate(const tdb::Dialect& d, const QString& filtroPeriodo)
         "                            WHERE RA.ID_LOTE_ABATE = LA.ID_LOTE_ABATE",
         "                              AND RA.ID_CLASSIFICACAO_PESAGEM = LO.ID_CLASSIFICACAO_PESAGEM",
         "                              AND RA.ID_REGISTRO_ABATE = Q.ID_REGISTRO_ABATE), 0) ELSE 0 END PESO_QUARTEIO,",
-        "               ROUND(NVL((SELECT AVG(NVL(" + d.dayDiff("TP.DATA_VENCIMENTO_ORIGINAL", "TP.DATA_EMISSAO")
-            + ", FP.DIAS)) PRAZO_MEDIO",
+        "               ROUND(NVL((SELECT AVG(NVL(" + d.secondDiff("TP.DATA_VENCIMENTO_ORIGINAL", "TP.DATA_EMISSAO")
+            + ", FP.DIAS * 86400)) / 86400 PRAZO_MEDIO",
         "                            FROM TALVO_PEC.ACERTO A",
         "                            " + d.lookupJoin("TALVO_PEC.ACERTO_FORMA_PAGAMENTO", "AFP", "A.ID_ACERTO = AFP.ID_ACERTO"),
         "                            LEFT JOIN TALVO_FIN.TITULO_PAGAR TP ON TP.SEQUENCIAL_TITULO_PAGAR = AFP.SEQUENCIAL_TITULO_PAGAR",

@@ -325,6 +325,49 @@ const QStringList kPlanta = {
     "(7, 4, 1, 'R', '2024-02-11 08:00:00', 1, 100)",
 };
 
+// March 2028: terms that average exactly half a day more than a whole number
+// of days, each on a slaughter (through its settlement's payables) and on a
+// purchase (through its invoice's payables).
+//   company 1: issued 03-01 00:00 due 03-06 04:00 and issued 03-01 08:00 due
+//     03-07 04:00: 5 d 4 h and 5 d 20 h, average 5.5 days -> 6
+//   company 2: issued 03-01 00:00, due 03-01 11:21:58 and 04-06 12:38:02:
+//     0.47 and 36.53 days, average 18.5 -> 19
+//   OC8 co.1 LA8 03-02: LO13 BOI M 2 600 300 (gross 12000); A9 12000
+//   OC9 co.2 LA9 03-02: LO14 BOI M 1 500 20 (gross 10000); A10 10000
+//   N5 co.1 supplier 20, N6 co.2 supplier 21: SEBO 10 100 10.00 = 1000, R 03-01
+const QStringList kPrazosDeMeioDia = {
+    "INSERT INTO talvo_pec.ORDEM_COMPRA_GADO (ID_ORDEM_COMPRA_GADO, CODIGO_EMPRESA, NUMERO_ORDEM, CODIGO_PECUARISTA, DATA, DATA_ABATE, "
+    "PESO_MORTO, RASTREADO, ID_ASSESSOR, VALOR_COMISSAO_CABECA, KM_NEGOCIADO, VALOR_FRETE, ALIQUOTA_ICMS) VALUES "
+    "(8, 1, 8, 10, '2028-02-25 00:00:00', '2028-03-02 00:00:00', 1, 0, NULL, 0, 0, 0, 0), "
+    "(9, 2, 9, 10, '2028-02-25 00:00:00', '2028-03-02 00:00:00', 1, 0, NULL, 0, 0, 0, 0)",
+    "INSERT INTO talvo_pec.LOTE_ABATE (ID_LOTE_ABATE, ID_ORDEM_COMPRA_GADO, NUMERO_LOTE, DATA, QUANTIDADE) VALUES "
+    "(8, 8, 1, '2028-03-02 08:00:00', 2), (9, 9, 1, '2028-03-02 08:00:00', 1)",
+    "INSERT INTO talvo_pec.LOTE_ABATE_PRECO (ID_LOTE_ABATE_PRECO, ID_LOTE_ABATE, ID_CLASSIFICACAO_PESAGEM, TIPO_PESO, QUANTIDADE, PESO, VALOR_UNITARIO) VALUES "
+    "(13, 8, 1, 'M', 2, 600, 300), (14, 9, 1, 'M', 1, 500, 20)",
+    "INSERT INTO talvo_pec.ACERTO (ID_ACERTO, ID_ORDEM_COMPRA_GADO, CODIGO_EMPRESA, DATA, VALOR_BRUTO, VALOR_TOTAL, CANCELADO) VALUES "
+    "(9, 8, 1, '2028-03-02 00:00:00', 12000, 12000, 0), (10, 9, 2, '2028-03-02 00:00:00', 10000, 10000, 0)",
+    "INSERT INTO talvo_pec.ACERTO_LOTE VALUES (9, 8), (10, 9)",
+    "INSERT INTO talvo_mat.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, CODIGO_FORNECEDOR, NUMERO_NOTA_ENTRADA, DATA_EMISSAO, "
+    "DATA_ENTRADA, CODIGO_FORMA_PAGAMENTO) VALUES "
+    "(5, 1, 20, 5005, '2028-03-01 00:00:00', '2028-03-01 00:00:00', 1), (6, 2, 21, 7006, '2028-03-01 00:00:00', '2028-03-01 00:00:00', 1)",
+    "INSERT INTO talvo_mat.NOTA_ENTRADA_ITEM (SEQUENCIAL_NOTA_ENTRADA, SEQUENCIAL_ITEM, SEQUENCIAL_PRODUTO, QUANTIDADE, PESO, "
+    "VALOR_UNITARIO, VALOR_TOTAL, VALOR_ICMS, VALOR_FRETE) VALUES (5, 1, 1, 10, 100, 10, 1000, 0, 0), (6, 1, 1, 10, 100, 10, 1000, 0, 0)",
+    "INSERT INTO talvo_fin.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, CODIGO_FORNECEDOR, NUMERO_DOCUMENTO, ORIGEM, "
+    "SEQUENCIAL_NOTA_ENTRADA, DATA_EMISSAO, DATA_VENCIMENTO_ORIGINAL, DATA_VENCIMENTO, VALOR) VALUES "
+    "(8, 1, 10, 'AC9-1', 'ACERTO', NULL, '2028-03-01 00:00:00', '2028-03-06 04:00:00', '2028-03-06 04:00:00', 6000), "
+    "(9, 1, 10, 'AC9-2', 'ACERTO', NULL, '2028-03-01 08:00:00', '2028-03-07 04:00:00', '2028-03-07 04:00:00', 6000), "
+    "(10, 2, 10, 'AC10-1', 'ACERTO', NULL, '2028-03-01 00:00:00', '2028-03-01 11:21:58', '2028-03-01 11:21:58', 5000), "
+    "(11, 2, 10, 'AC10-2', 'ACERTO', NULL, '2028-03-01 00:00:00', '2028-04-06 12:38:02', '2028-04-06 12:38:02', 5000), "
+    "(12, 1, 20, 'NF5005-1', 'NOTA', 5, '2028-03-01 00:00:00', '2028-03-06 04:00:00', '2028-03-06 04:00:00', 500), "
+    "(13, 1, 20, 'NF5005-2', 'NOTA', 5, '2028-03-01 08:00:00', '2028-03-07 04:00:00', '2028-03-07 04:00:00', 500), "
+    "(14, 2, 21, 'NF7006-1', 'NOTA', 6, '2028-03-01 00:00:00', '2028-03-01 11:21:58', '2028-03-01 11:21:58', 500), "
+    "(15, 2, 21, 'NF7006-2', 'NOTA', 6, '2028-03-01 00:00:00', '2028-04-06 12:38:02', '2028-04-06 12:38:02', 500)",
+    "INSERT INTO talvo_pec.ACERTO_FORMA_PAGAMENTO (ID_ACERTO_FORMA_PAGAMENTO, ID_ACERTO, CODIGO_FORMA_PAGAMENTO, VALOR, SEQUENCIAL_TITULO_PAGAR) VALUES "
+    "(7, 9, 3, 6000, 8), (8, 9, 3, 6000, 9), (9, 10, 3, 5000, 10), (10, 10, 3, 5000, 11)",
+    "INSERT INTO talvo_pcp.RECEPCAO_MATERIA_PRIMA (SEQUENCIAL_RECEPCAO, SEQUENCIAL_NOTA_ENTRADA, SEQUENCIAL_ITEM, TIPO_RECEPCAO, "
+    "DATA_RECEPCAO, QUANTIDADE, PESO) VALUES (8, 5, 1, 'R', '2028-03-01 00:00:00', 10, 100), (9, 6, 1, 'R', '2028-03-01 00:00:00', 10, 100)",
+};
+
 // One plant for the whole program; tests only read it, except the bracket
 // table, which each test that uses it sets up itself.
 class Planta : public ::testing::Environment {
@@ -333,6 +376,7 @@ public:
     {
         s_planta = std::make_unique<testsupport::PlantFixture>();
         s_planta->exec(kPlanta);
+        s_planta->exec(kPrazosDeMeioDia);
     }
     void TearDown() override { s_planta.reset(); }
     static testsupport::PlantFixture& planta() { return *s_planta; }
@@ -640,6 +684,36 @@ TEST(DadosSintetico, SplitByTheDefaultBrackets)
                                                       });
     EXPECT_EQ(s.dados.Q_ResumoPorPrazoPagamento.fieldByName("DESCRICAO").type(), tdb::FieldType::String);
     EXPECT_EQ(s.dados.Q_ResumoPorPrazoPagamento.fieldDef(1).size, 30);
+}
+
+TEST(PrazoMedio, AnExactHalfDayRoundsAsTheDatabaseRoundsAHalf)
+{
+    // Each term is an average of two payables whose day differences are not
+    // whole (see kPrazosDeMeioDia); taken per value as a fraction of a day,
+    // their average lands just below the half and rounds down.
+    const struct {
+        double empresa, prazo;
+        int faixa;  // ORDEM of the default bracket that holds it
+    } casos[] = {{1, 6, 3}, {2, 19, 4}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.empresa);
+        const FiltrosRelatorio f = Periodo(c.empresa, QDate(2028, 3, 1), QDate(2028, 3, 31));
+        Sintetico s(f);
+        const tdb::DataSet& v = s.dados.Q_ValorPorPrazo;
+        ASSERT_EQ(v.rowCount(), 1);
+        EXPECT_EQ(Numero(v, 0, "PRAZO_MEDIO"), c.prazo);
+        EXPECT_EQ(Numero(v, 0, "VALOR_COMPRA"), 1000);
+        const tdb::DataSet& r = s.dados.Q_ResumoPorPrazoPagamento;
+        ASSERT_EQ(r.rowCount(), 5);
+        EXPECT_EQ(Numero(r, c.faixa - 1, "VALOR_RESUMO"), Numero(v, 0, "VALOR_TOTAL_RESUMO"));
+
+        DadosAnalitico analitico;
+        analitico.Executar(f);
+        const tdb::DataSet& a = analitico.Q_Analitico;
+        ASSERT_EQ(a.rowCount(), 2);
+        for (int i = 0; i < a.rowCount(); ++i)
+            EXPECT_EQ(Numero(a, i, "PRAZO_MEDIO"), c.prazo) << Texto(a, i, "TIPO").toStdString();
+    }
 }
 
 TEST(DadosSintetico, UnsavedBracketEditsChangeTheSplitAndTheGridEndsOnItsFirstRow)
