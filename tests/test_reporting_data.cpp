@@ -157,24 +157,90 @@ TEST(GerarResumoPorPrazo, FirstBracketWithoutValuePrintsZeroAndTheColumnNeedNotA
     EXPECT_EQ(PercentuaisAbate(linhas), (std::vector<double>{0, 33, 33, 0, 33}));
 }
 
-TEST(GerarResumoPorPrazo, NegativeTermCountsOnlyInTheTotals)
+TEST(GerarResumoPorPrazo, TermsNoBracketHoldsGoToOneRowAfterTheLastBracket)
 {
-    // Totals 100 = 60 at term 0 + 40 at term -5. The -5 is in no bracket; the
-    // first bracket keeps its 60 and, as the remainder of 0 %, prints 100.
-    const std::vector<ValorPorPrazo> prazos = {SoAbate(0, 60), SoAbate(-5, 40)};
-    const auto linhas = GerarResumoPorPrazo(prazos, Padrao(), Totais(prazos));
-    EXPECT_EQ(ValoresAbate(linhas), (std::vector<double>{60, 0, 0, 0, 0}));
-    EXPECT_EQ(linhas[0].PercentualAbate, 100);
+    const std::vector<FaixaPrazo> buraco = {{"A", 0, 0}, {"B", 1, 5}, {"C", 10, 20}};
+    const std::vector<FaixaPrazo> duas = {{"A", 0, 0}, {"B", 1, 5}};
+    const struct {
+        const char* caso;
+        std::vector<FaixaPrazo> faixas;
+        std::vector<ValorPorPrazo> prazos;
+        std::vector<double> valores;      // per row, the last one "Fora das faixas" when expected
+        std::vector<double> percentuais;
+    } casos[] = {
+        // 7 lies in the gap 6-9. Total 11110: C 0.09 % -> 0, outside 0.9 % -> 1,
+        // B 9.0 % -> 9; A takes 100 - 10.
+        {"gap", buraco, {SoAbate(15, 10), SoAbate(7, 100), SoAbate(3, 1000), SoAbate(0, 10000)},
+         {10000, 1000, 10, 100}, {90, 9, 0, 1}},
+        {"above the last end", duas, {SoAbate(45, 50), SoAbate(3, 30), SoAbate(0, 20)}, {20, 30, 50}, {20, 30, 50}},
+        {"below the first start", Padrao(), {SoAbate(0, 60), SoAbate(-5, 40)}, {60, 0, 0, 0, 0, 40}, {60, 0, 0, 0, 0, 40}},
+        // The term -0.5 is day 0 (half to even), inside "À Vista".
+        {"covered", Padrao(), {SoAbate(45, 10), SoAbate(3, 10), SoAbate(-0.5, 10)}, {10, 10, 0, 0, 10}, {34, 33, 0, 0, 33}},
+        // Outside values that cancel out leave no row; the columns still add up.
+        {"outside summing to 0", duas, {SoAbate(30, 10), SoAbate(3, 5), SoAbate(-1, -10)}, {0, 5}, {0, 100}},
+        // No brackets at all: every value is outside and keeps its own share.
+        {"no brackets", {}, {SoAbate(3, 1), SoAbate(0, 2)}, {3}, {100}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        const TotaisPorPrazo totais = Totais(c.prazos);
+        const auto linhas = GerarResumoPorPrazo(c.prazos, c.faixas, totais);
+        EXPECT_EQ(ValoresAbate(linhas), c.valores);
+        EXPECT_EQ(PercentuaisAbate(linhas), c.percentuais);
+        ASSERT_EQ(linhas.size(), c.valores.size());
+        const bool fora = linhas.size() > c.faixas.size();
+        if (fora) {
+            EXPECT_EQ(linhas.back().Ordem, static_cast<int>(c.faixas.size()) + 1);
+            EXPECT_EQ(linhas.back().Descricao, QStringLiteral("Fora das faixas"));
+        }
+        double abate = 0, compra = 0, resumo = 0;
+        for (const auto& l : linhas) {
+            abate += l.ValorAbate;
+            compra += l.ValorCompra;
+            resumo += l.ValorResumo;
+        }
+        EXPECT_EQ(abate, totais.Abate);
+        EXPECT_EQ(compra, totais.Compra);
+        EXPECT_EQ(resumo, totais.Resumo);
+    }
 }
 
-TEST(GerarResumoPorPrazo, TermsInAGapOrAboveTheLastBracketAreSkippedAndTheWalkGoesOn)
+TEST(GerarResumoPorPrazo, EachMeasureOfTheOutsideRowFollowsTheRuleOfTheUpperBrackets)
 {
-    // Brackets 0-0, 1-5, 10-20. Term 30 lies above the last bracket and 7 in
-    // the gap 6-9: both reach no bracket, while 15, 3 and 0 still reach theirs.
-    const std::vector<FaixaPrazo> faixas = {{"A", 0, 0}, {"B", 1, 5}, {"C", 10, 20}};
-    const std::vector<ValorPorPrazo> prazos = {SoAbate(30, 1), SoAbate(15, 10), SoAbate(7, 100), SoAbate(3, 1000), SoAbate(0, 10000)};
+    // Outside: slaughter 0, purchases 25 of 200 (12.5 % -> 12), combined
+    // 25 of 300 (8.33 % -> 8); the first bracket takes the rest.
+    const std::vector<FaixaPrazo> faixas = {{"A", 0, 10}};
+    const std::vector<ValorPorPrazo> prazos = {{40, 0, 25, 25}, {5, 100, 175, 275}};
     const auto linhas = GerarResumoPorPrazo(prazos, faixas, Totais(prazos));
-    EXPECT_EQ(ValoresAbate(linhas), (std::vector<double>{10000, 1000, 10}));
+    ASSERT_EQ(linhas.size(), 2u);
+    EXPECT_EQ(linhas[1].PercentualAbate, 0);
+    EXPECT_EQ(linhas[1].PercentualCompra, 12);
+    EXPECT_EQ(linhas[1].PercentualResumo, 8);
+    EXPECT_EQ(linhas[0].PercentualAbate, 100);
+    EXPECT_EQ(linhas[0].PercentualCompra, 88);
+    EXPECT_EQ(linhas[0].PercentualResumo, 92);
+}
+
+TEST(DiasForaDasFaixas, NamesTheWholeDaysNoBracketHoldsUpToTheHighestEnd)
+{
+    const struct {
+        const char* caso;
+        std::vector<FaixaPrazo> faixas;
+        const char* texto;
+    } casos[] = {
+        {"defaults", Padrao(), ""},
+        {"10 Dias ending at 8", {{"À Vista", 0, 0}, {"5 Dias", 1, 5}, {"10 Dias", 6, 8}, {"28 Dias", 11, 28}, {"Acima", 29, 9999}}, "9 a 10"},
+        {"two gaps, one a single day", {{"A", 0, 0}, {"B", 2, 5}, {"C", 10, 20}}, "1, 6 a 9"},
+        {"nothing from 0", {{"A", 3, 5}}, "0 a 2"},
+        {"in the grid's order", {{"C", 10, 20}, {"A", 0, 5}}, "6 a 9"},
+        {"bounds rounded half to even", {{"A", 0, 2.5}, {"B", 3.5, 10}}, "3"},
+        {"a negative start", {{"A", -5, 3}, {"B", 5, 9}}, "4"},
+        {"one bracket enclosing another", {{"A", 0, 100}, {"B", 5, 10}}, ""},
+        {"an end below its start holds nothing", {{"A", 0, 3}, {"B", 9, 4}, {"C", 6, 8}}, "4 a 5"},
+        {"no brackets", {}, ""},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(TextoDiasForaDasFaixas(DiasForaDasFaixas(c.faixas)), QString::fromUtf8(c.texto)) << c.caso;
 }
 
 TEST(GerarResumoPorPrazo, BracketBoundsAreRoundedHalfToEven)
@@ -184,7 +250,7 @@ TEST(GerarResumoPorPrazo, BracketBoundsAreRoundedHalfToEven)
     const std::vector<FaixaPrazo> faixas = {{"A", 0, 2.5}, {"B", 3.5, 10}};
     const std::vector<ValorPorPrazo> prazos = {SoAbate(3.5, 1), SoAbate(3, 10), SoAbate(2.5, 100)};
     const auto linhas = GerarResumoPorPrazo(prazos, faixas, Totais(prazos));
-    EXPECT_EQ(ValoresAbate(linhas), (std::vector<double>{100, 1}));
+    EXPECT_EQ(ValoresAbate(linhas), (std::vector<double>{100, 1, 10}));
 }
 
 TEST(GerarResumoPorPrazo, LongDescriptionsAreCutTo30Characters)
@@ -684,6 +750,33 @@ TEST(DadosSintetico, SplitByTheDefaultBrackets)
                                                       });
     EXPECT_EQ(s.dados.Q_ResumoPorPrazoPagamento.fieldByName("DESCRICAO").type(), tdb::FieldType::String);
     EXPECT_EQ(s.dados.Q_ResumoPorPrazoPagamento.fieldDef(1).size, 30);
+}
+
+TEST(DadosSintetico, TermsNoBracketHoldsGoToTheirOwnRowAndEveryColumnAddsUp)
+{
+    // "10 Dias" ends at 8 and nothing lies above 28: term 10 (OC5, 3000) falls
+    // in the gap 9-10 and term 30 (OC1, 84000) above the last end.
+    // Outside: 87000 of 135400 -> 64.25 % -> 64; 0; 87000 of 139900 -> 62
+    // 28 Dias: 27, 67, 28 as with the defaults; 10 Dias (term 7): 0, 22, 1
+    // À Vista: 100 - 91 = 9, 100 - 89 = 11, 100 - 91 = 9
+    auto prazos = GradePrazos({{"À Vista", 0, 0}, {"5 Dias", 1, 5}, {"10 Dias", 6, 8}, {"28 Dias", 11, 28}});
+    DadosSintetico dados;
+    dados.Executar(Marco2024(), *prazos);
+    const tdb::DataSet& r = dados.Q_ResumoPorPrazoPagamento;
+    ConferirResumo(r, {
+                          {"À Vista", 12400, 500, 12900, 9, 11, 9},
+                          {"5 Dias", 0, 0, 0, 0, 0, 0},
+                          {"10 Dias", 0, 1000, 1000, 0, 22, 1},
+                          {"28 Dias", 36000, 3000, 39000, 27, 67, 28},
+                          {"Fora das faixas", 87000, 0, 87000, 64, 0, 62},
+                      });
+    const tdb::DataSet& v = dados.Q_ValorPorPrazo;
+    for (const char* coluna : {"ABATE", "COMPRA", "RESUMO"}) {
+        double soma = 0;
+        for (int i = 0; i < r.rowCount(); ++i)
+            soma += Numero(r, i, ("VALOR_" + std::string(coluna)).c_str());
+        EXPECT_NEAR(soma, Numero(v, 0, ("VALOR_TOTAL_" + std::string(coluna)).c_str()), 1e-6) << coluna;
+    }
 }
 
 TEST(PrazoMedio, AnExactHalfDayRoundsAsTheDatabaseRoundsAHalf)
