@@ -11,10 +11,20 @@
 // first report pays for cold caches) before the timed run; the seconds are
 // the best of three timed runs (one when the first took longer than
 // kCorridaLonga), and "cold" is the ratio of the untimed first runs. Then
-// the same for a larger plant over one year, with its growth against the
-// bench plant's year; the bench plant's year on PostgreSQL without planner
+// the same for a larger plant (ten times the volume) over one year and over
+// five, with the growth against the bench plant's year and of five years
+// against one; the bench plant's year on PostgreSQL without planner
 // statistics against the analysed plant; and the analytical report from
 // query to PDF and the preview's first page on each backend.
+//
+// Each report is also set against its floor: one plain pass over the base
+// rows each of its statements reads for the period (the joined slaughter
+// lines and the purchase rows, summed, with no sub-select and no routine),
+// measured on the same connection in the same turns. Then rmbatch as a user
+// runs it, one process per report (connection, catalogue and planning
+// included), summary and analytical of a year for company 1 on each backend;
+// and the peak memory (RSS) of rmbatch writing the analytical PDF of the
+// larger plant over one year and over all its years.
 //
 //   bench_reporting [--db FILE] [--scaled-db FILE] [--company N]
 //     --db         the bench plant on SQLite (created here, 5 years and 2
@@ -28,6 +38,7 @@
 #include "plantdb/PlantDb.h"
 #include "platform/db/ConnectionSettings.h"
 #include "platform/db/Database.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "reporting/DadosAnalitico.h"
 #include "reporting/DadosSintetico.h"
@@ -43,6 +54,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <functional>
@@ -98,6 +115,7 @@ public:
     Sessao& operator=(const Sessao&) = delete;
 
     tdb::Query& prazos() { return m_prazos; }
+    const tdb::Dialect& dialeto() { return m_database.dialect(); }
 
 private:
     tdb::Database m_database;
@@ -178,6 +196,94 @@ struct Periodo {
     FiltrosRelatorio filtros;
 };
 
+// ---- Floors: the base rows read plainly ------------------------------------
+
+// The joined slaughter lines the summary prices (settled, not cancelled),
+// with the company and `periodo` filters.
+QStringList SqlPisoAbate(const QString& periodo)
+{
+    return {
+        "SELECT COUNT(*), SUM(LO.PESO), SUM(LO.PESO * LO.VALOR_UNITARIO), SUM(LO.QUANTIDADE)",
+        "  FROM TALVO_PEC.LOTE_ABATE_PRECO LO, TALVO_PEC.LOTE_ABATE LA, TALVO_PEC.ORDEM_COMPRA_GADO OC,",
+        "       TALVO_PEC.CLASSIFICACAO_PESAGEM CA, TALVO_PEC.ESPECIE_GADO E, TALVO_PEC.GRUPO_ESPECIE GE,",
+        "       TALVO_PEC.GENERO G, TALVO_FIS.EMPRESA EMP, TALVO_PEC.ACERTO_LOTE AL, TALVO_PEC.ACERTO A",
+        " WHERE CA.ID_CLASSIFICACAO_PESAGEM = LO.ID_CLASSIFICACAO_PESAGEM AND LO.ID_LOTE_ABATE = LA.ID_LOTE_ABATE",
+        "   AND E.ID_ESPECIE_GADO = CA.ID_ESPECIE_GADO AND GE.ID_GRUPO_ESPECIE = E.ID_GRUPO_ESPECIE",
+        "   AND G.ID_GENERO = E.ID_GENERO AND OC.ID_ORDEM_COMPRA_GADO = LA.ID_ORDEM_COMPRA_GADO",
+        "   AND EMP.CODIGO_EMPRESA = OC.CODIGO_EMPRESA AND LA.ID_LOTE_ABATE = AL.ID_LOTE_ABATE AND A.ID_ACERTO = AL.ID_ACERTO",
+        "   AND ((:CODIGO_EMPRESA = 0 AND OC.CODIGO_EMPRESA IS NOT NULL) OR OC.CODIGO_EMPRESA = :CODIGO_EMPRESA)",
+        "   AND " + periodo,
+        "   AND A.CANCELADO = 0 AND LO.QUANTIDADE > 0",
+    };
+}
+
+// The received invoice items, with the company and `periodo` filters.
+QStringList SqlPisoCompras(const QString& periodo, const QString& tipos)
+{
+    return {
+        "SELECT COUNT(*), SUM(I.PESO), SUM(I.VALOR_UNITARIO * I.PESO), SUM(R.PESO)",
+        "  FROM TALVO_PCP.RECEPCAO_MATERIA_PRIMA R",
+        "  JOIN TALVO_MAT.NOTA_ENTRADA_ITEM I ON I.SEQUENCIAL_NOTA_ENTRADA = R.SEQUENCIAL_NOTA_ENTRADA AND I.SEQUENCIAL_ITEM = R.SEQUENCIAL_ITEM",
+        "  JOIN TALVO_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = I.SEQUENCIAL_NOTA_ENTRADA",
+        "  JOIN TALVO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO",
+        " WHERE ((:CODIGO_EMPRESA = 0 AND N.CODIGO_EMPRESA IS NOT NULL) OR N.CODIGO_EMPRESA = :CODIGO_EMPRESA)",
+        "   AND " + periodo + tipos,
+    };
+}
+
+// The slaughter lines on the order's pricing basis by slaughter date, settled
+// or not, as the analytical report's lines read them.
+QStringList SqlPisoAbateAnalitico()
+{
+    return {
+        "SELECT COUNT(*), SUM(LO.PESO), SUM(LO.PESO * LO.VALOR_UNITARIO), SUM(LO.QUANTIDADE)",
+        "  FROM TALVO_PEC.LOTE_ABATE_PRECO LO",
+        "  JOIN TALVO_PEC.LOTE_ABATE LA ON LA.ID_LOTE_ABATE = LO.ID_LOTE_ABATE",
+        "  JOIN TALVO_PEC.ORDEM_COMPRA_GADO OC ON OC.ID_ORDEM_COMPRA_GADO = LA.ID_ORDEM_COMPRA_GADO",
+        "  JOIN TALVO_PEC.CLASSIFICACAO_PESAGEM CA ON CA.ID_CLASSIFICACAO_PESAGEM = LO.ID_CLASSIFICACAO_PESAGEM",
+        " WHERE LO.TIPO_PESO = CASE WHEN OC.PESO_MORTO = 1 THEN 'M' ELSE 'V' END",
+        "   AND ((:CODIGO_EMPRESA = 0 AND OC.CODIGO_EMPRESA IS NOT NULL) OR OC.CODIGO_EMPRESA = :CODIGO_EMPRESA)",
+        "   AND OC.DATA_ABATE BETWEEN :DATA_INICIAL AND :DATA_FINAL",
+    };
+}
+
+// Runs plain statements with the run's values; returns the rows they counted.
+int PassarPiso(const std::vector<QStringList>& consultas, const FiltrosRelatorio& f)
+{
+    int linhas = 0;
+    for (const QStringList& sql : consultas) {
+        tdb::Query q;
+        q.setSql(sql);
+        q.setParam(QStringLiteral("CODIGO_EMPRESA"), f.CodigoEmpresa);
+        q.setParam(QStringLiteral("DATA_INICIAL"), QDateTime(f.DataInicial, QTime(0, 0)));
+        q.setParam(QStringLiteral("DATA_FINAL"), QDateTime(f.DataFinal, QTime(0, 0)));
+        q.open();
+        linhas += q.isEmpty() ? 0 : q.field(0).AsInteger();
+    }
+    return linhas;
+}
+
+// One pass per statement of the summary: the slaughter lines by lot date (the
+// slaughter block) and by slaughter date (the values by term), the purchases
+// with the last day extended (the purchase block) and not (by term).
+int PisoSintetico(const FiltrosRelatorio& f, const tdb::Dialect& d)
+{
+    return PassarPiso({SqlPisoAbate("LA.DATA BETWEEN :DATA_INICIAL AND " + d.endOfDay(":DATA_FINAL")),
+                       SqlPisoAbate("OC.DATA_ABATE BETWEEN :DATA_INICIAL AND :DATA_FINAL"),
+                       SqlPisoCompras("R.DATA_RECEPCAO BETWEEN :DATA_INICIAL AND " + d.endOfDay(":DATA_FINAL"),
+                                      " AND R.TIPO_RECEPCAO IN ('R', 'C', 'M')"),
+                       SqlPisoCompras("R.DATA_RECEPCAO BETWEEN :DATA_INICIAL AND :DATA_FINAL", QString())},
+                      f);
+}
+
+int PisoAnalitico(const FiltrosRelatorio& f)
+{
+    return PassarPiso({SqlPisoAbateAnalitico(),
+                       SqlPisoCompras("R.DATA_RECEPCAO BETWEEN :DATA_INICIAL AND :DATA_FINAL",
+                                      " AND R.TIPO_RECEPCAO IN ('R', 'C', 'M')")},
+                      f);
+}
+
 Periodo PeriodoAte(const QString& nome, const QDate& inicial, const QDate& hoje, double empresa)
 {
     Periodo p{nome, {}};
@@ -190,13 +296,16 @@ Periodo PeriodoAte(const QString& nome, const QDate& inicial, const QDate& hoje,
 struct Relatorio {
     QString nome;
     std::function<int(const FiltrosRelatorio&, Sessao&)> corrida;
+    std::function<int(const FiltrosRelatorio&, Sessao&)> piso;
 };
 
 const std::vector<Relatorio>& Relatorios()
 {
     static const std::vector<Relatorio> relatorios = {
-        {QStringLiteral("summary"), [](const FiltrosRelatorio& f, Sessao& s) { return CorridaSintetica(f, s); }},
-        {QStringLiteral("analytical"), [](const FiltrosRelatorio& f, Sessao&) { return CorridaAnalitica(f); }},
+        {QStringLiteral("summary"), [](const FiltrosRelatorio& f, Sessao& s) { return CorridaSintetica(f, s); },
+         [](const FiltrosRelatorio& f, Sessao& s) { return PisoSintetico(f, s.dialeto()); }},
+        {QStringLiteral("analytical"), [](const FiltrosRelatorio& f, Sessao&) { return CorridaAnalitica(f); },
+         [](const FiltrosRelatorio& f, Sessao&) { return PisoAnalitico(f); }},
     };
     return relatorios;
 }
@@ -214,10 +323,30 @@ void Cabecalho(const std::vector<Backend>& backends, const QString& razao = QStr
     out() << QStringLiteral(" runs") << (backends.size() == 2 ? QStringLiteral("  cold ") + razao : QString()) << Qt::endl;
 }
 
-// One table line; returns the measures for a later comparison.
-std::vector<Medida> Linha(const std::vector<Backend>& backends, const Relatorio& relatorio, const Periodo& periodo)
+// Each report against its floor, per backend and period, printed at the end.
+struct ContraPiso {
+    QString relatorio, periodo, backend;
+    double segundos = 0, piso = 0;
+};
+
+std::vector<ContraPiso>& Pisos()
+{
+    static std::vector<ContraPiso> pisos;
+    return pisos;
+}
+
+// One table line; returns the measures for a later comparison. With
+// `comPiso`, the floor is measured in the same turns and kept for the
+// floor table.
+std::vector<Medida> Linha(const std::vector<Backend>& backends, const Relatorio& relatorio, const Periodo& periodo,
+                          bool comPiso = true)
 {
     const std::vector<Medida> m = MedirEmTurnos(backends, [&](Sessao& s) { return relatorio.corrida(periodo.filtros, s); });
+    if (comPiso) {
+        const std::vector<Medida> piso = MedirEmTurnos(backends, [&](Sessao& s) { return relatorio.piso(periodo.filtros, s); });
+        for (size_t b = 0; b < backends.size(); ++b)
+            Pisos().push_back({relatorio.nome, periodo.nome, backends[b].nome, m[b].melhor, piso[b].melhor});
+    }
     out() << QStringLiteral("%1 %2").arg(relatorio.nome, -11).arg(periodo.nome, -9);
     for (const Medida& x : m)
         out() << QStringLiteral(" %1").arg(Segundos(x.melhor), 11);
@@ -261,6 +390,139 @@ void MedirPdfEPrimeiraPagina(const Backend& backend, const FiltrosRelatorio& f)
     viewer.grab();  // paints the visible page for real
     out() << "preview_first_page_" << backend.nome << " seconds=" << Segundos(t.nsecsElapsed() / 1e9)
           << " pages=" << documento->pageCount() << Qt::endl;
+}
+
+void ImprimirPisos()
+{
+    out() << "each report against its floor (one plain pass over the base rows of each of its statements), goal: within 2x"
+          << Qt::endl;
+    out() << QStringLiteral("%1 %2 %3 %4 %5 %6").arg(QStringLiteral("report"), -11).arg(QStringLiteral("period"), -9)
+                 .arg(QStringLiteral("backend"), -9).arg(QStringLiteral("report_s"), 10).arg(QStringLiteral("floor_s"), 10)
+                 .arg(QStringLiteral("x_floor"), 8)
+          << Qt::endl;
+    for (const ContraPiso& p : Pisos()) {
+        out() << QStringLiteral("%1 %2 %3 %4 %5 %6").arg(p.relatorio, -11).arg(p.periodo, -9).arg(p.backend, -9)
+                     .arg(Segundos(p.segundos), 10).arg(Segundos(p.piso), 10)
+                     .arg(QString::number(p.segundos / std::max(p.piso, 1e-6), 'f', 1), 8)
+              << Qt::endl;
+    }
+}
+
+// ---- rmbatch as a user runs it ------------------------------------------------
+
+QString Rmbatch()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../host/rmbatch"));
+}
+
+struct Processo {
+    double segundos = -1;
+    long picoKb = 0;  // peak resident memory
+    int saida = -1;
+};
+
+// Runs a program to its end; its time and, from wait4, its own peak RSS.
+Processo RodarProcesso(const QStringList& argumentos)
+{
+    std::vector<QByteArray> textos;
+    textos.push_back(QFile::encodeName(Rmbatch()));
+    for (const QString& a : argumentos)
+        textos.push_back(a.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& t : textos)
+        argv.push_back(t.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t acoes;
+    posix_spawn_file_actions_init(&acoes);
+    posix_spawn_file_actions_addopen(&acoes, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    Processo p;
+    QElapsedTimer t;
+    t.start();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &acoes, nullptr, argv.data(), environ) != 0) {
+        posix_spawn_file_actions_destroy(&acoes);
+        return p;
+    }
+    posix_spawn_file_actions_destroy(&acoes);
+    int estado = 0;
+    struct rusage uso {};
+    if (wait4(pid, &estado, 0, &uso) == pid) {
+        p.segundos = Decorridos(t);
+        p.picoKb = uso.ru_maxrss;
+        p.saida = WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
+    }
+    return p;
+}
+
+QStringList ArgumentosConexao(const tdb::ConnectionSettings& c, const QString& url)
+{
+    if (c.backend == QLatin1String("sqlite"))
+        return {QStringLiteral("--db"), c.file};
+    return {QStringLiteral("--server"), url};
+}
+
+QStringList ArgumentosPeriodo(const FiltrosRelatorio& f)
+{
+    return {QStringLiteral("--from"), f.DataInicial.toString(QStringLiteral("dd/MM/yyyy")), QStringLiteral("--to"),
+            f.DataFinal.toString(QStringLiteral("dd/MM/yyyy")), QStringLiteral("--company"),
+            QString::number(f.CodigoEmpresa, 'f', 0)};
+}
+
+// rmbatch summary and analytical (JSON) of a year for company 1, backends in
+// turn, best of three; then the peak RSS of the analytical PDF of the larger
+// plant.
+void MedirProcessos(const std::vector<Backend>& backends, const Periodo& ano, const QString& maior, const QDate& hoje)
+{
+    if (!QFileInfo::exists(Rmbatch())) {
+        out() << "per process: no rmbatch at " << Rmbatch() << Qt::endl;
+        return;
+    }
+    const QStringList urls{QString(), qEnvironmentVariable("RMBENCH_PG_URL")};
+    FiltrosRelatorio f = ano.filtros;
+    f.CodigoEmpresa = 1;
+    const QString json = QDir(QDir::tempPath()).filePath(QStringLiteral("rmbench_processo.json"));
+    out() << "per process: rmbatch --json, " << ano.nome << ", company 1, best of " << kRepeticoes
+          << ", backends in turn (goal: postgres within 1.2x)" << Qt::endl;
+    out() << QStringLiteral("%1").arg(QStringLiteral("mode"), -11);
+    for (const Backend& b : backends)
+        out() << QStringLiteral(" %1").arg(b.nome + QStringLiteral("_s"), 11);
+    out() << (backends.size() == 2 ? QStringLiteral("  pg/sqlite") : QString()) << Qt::endl;
+    for (const QString modo : {QStringLiteral("summary"), QStringLiteral("analytical")}) {
+        std::vector<double> melhor(backends.size(), -1);
+        for (int rodada = 0; rodada < kRepeticoes; ++rodada) {
+            for (size_t b = 0; b < backends.size(); ++b) {
+                const Processo p = RodarProcesso(ArgumentosConexao(backends[b].conexao, urls.value(int(b)))
+                                            + ArgumentosPeriodo(f)
+                                            + QStringList{QStringLiteral("--mode"), modo, QStringLiteral("--json"), json});
+                if (p.saida != 0) {
+                    out() << "  rmbatch " << modo << " on " << backends[b].nome << " exited " << p.saida << Qt::endl;
+                    continue;
+                }
+                melhor[b] = melhor[b] < 0 ? p.segundos : std::min(melhor[b], p.segundos);
+            }
+        }
+        out() << QStringLiteral("%1").arg(modo, -11);
+        for (double s : melhor)
+            out() << QStringLiteral(" %1").arg(Segundos(s), 11);
+        if (melhor.size() == 2)
+            out() << QStringLiteral("  %1").arg(QString::number(melhor[1] / std::max(melhor[0], 1e-6), 'f', 2));
+        out() << Qt::endl;
+    }
+    QFile::remove(json);
+
+    if (maior.isEmpty())
+        return;
+    const QString pdf = QDir(QDir::tempPath()).filePath(QStringLiteral("rmbench_rss.pdf"));
+    for (const Periodo& p : {PeriodoAte(QStringLiteral("1 year"), hoje.addYears(-1).addDays(1), hoje, 0),
+                             PeriodoAte(QStringLiteral("5 years"), hoje.addYears(-5).addDays(1), hoje, 0)}) {
+        const Processo r = RodarProcesso(QStringList{QStringLiteral("--db"), maior} + ArgumentosPeriodo(p.filtros)
+                                    + QStringList{QStringLiteral("--mode"), QStringLiteral("analytical"),
+                                                  QStringLiteral("--pdf"), pdf});
+        out() << "analytical_pdf_larger_plant_sqlite period=" << QString(p.nome).replace(QLatin1Char(' '), QLatin1Char('_'))
+              << " seconds=" << Segundos(r.segundos) << " peak_rss_mb=" << QString::number(r.picoKb / 1024.0, 'f', 1)
+              << " bytes=" << QFileInfo(pdf).size() << " exit=" << r.saida << Qt::endl;
+    }
+    QFile::remove(pdf);
 }
 
 QString Argumento(const QStringList& args, const QString& nome)
@@ -335,17 +597,26 @@ void Executar(const QStringList& args, const QDate& hoje)
     const QString maior = Argumento(args, QStringLiteral("--scaled-db"));
     if (!maior.isEmpty()) {
         const std::vector<Backend> escala = Backends(maior, "RMBENCH_PG_SCALED_URL");
-        out() << "larger plant (1 year, 2 companies, ten times the volume): one year, growth against the bench plant's year"
+        out() << "larger plant (ten times the volume, 2 companies): one year (goal: summary under 0.5 s, analytical under 1 s) "
+                 "and five years, growth against the bench plant's year"
               << Qt::endl;
         Cabecalho(escala);
         for (size_t r = 0; r < Relatorios().size(); ++r) {
             const auto m = Linha(escala, Relatorios()[r], periodos[1]);
+            const auto cinco = Linha(escala, Relatorios()[r], periodos[2]);
             QStringList crescimento;
             for (size_t b = 0; b < m.size() && b < ano[r].size(); ++b)
                 crescimento << escala[b].nome + QStringLiteral("=") + QString::number(m[b].melhor / std::max(ano[r][b].melhor, 1e-6), 'f', 1) + QStringLiteral("x");
-            out() << "  growth " << Relatorios()[r].nome << ": " << crescimento.join(QLatin1Char(' ')) << Qt::endl;
+            QStringList anos;
+            for (size_t b = 0; b < m.size() && b < cinco.size(); ++b)
+                anos << escala[b].nome + QStringLiteral("=") + QString::number(cinco[b].melhor / std::max(m[b].melhor, 1e-6), 'f', 1) + QStringLiteral("x");
+            out() << "  growth " << Relatorios()[r].nome << ": " << crescimento.join(QLatin1Char(' '))
+                  << "; five years against one (goal: at most 5.5x): " << anos.join(QLatin1Char(' ')) << Qt::endl;
         }
     }
+
+    ImprimirPisos();
+    MedirProcessos(bancada, periodos[1], maior, hoje);
 
     const auto semEstatisticas = Postgres("RMBENCH_PG_NOSTATS_URL");
     if (semEstatisticas && bancada.size() == 2) {
@@ -354,7 +625,7 @@ void Executar(const QStringList& args, const QDate& hoje)
               << Qt::endl;
         Cabecalho(planos, QStringLiteral("nostats/pg"));
         for (const Relatorio& r : Relatorios())
-            Linha(planos, r, periodos[1]);
+            Linha(planos, r, periodos[1], false);
     }
 
     for (const Backend& b : bancada)

@@ -140,17 +140,17 @@ QString SqlScript::withoutComments() const
 
 QString SqlScript::expandMacros(const QString& sql, Backend backend)
 {
-    static const QString macro = QStringLiteral("DIAS_ENTRE(");
+    static const QString macro = QStringLiteral("SEGUNDOS_ENTRE(");
     QString out = sql;
     int at = out.indexOf(macro);
     while (at >= 0) {
         QStringList args;
         const int end = macroArguments(out, at + macro.size() - 1, args);
         if (end < 0 || args.size() != 2)
-            throw PlantDbError(QStringLiteral("DIAS_ENTRE needs two arguments: %1").arg(out.mid(at, 80)));
+            throw PlantDbError(QStringLiteral("SEGUNDOS_ENTRE needs two arguments: %1").arg(out.mid(at, 80)));
         const QString expanded = backend == Backend::Sqlite
-            ? QStringLiteral("(julianday(%1) - julianday(%2))").arg(args[0], args[1])
-            : QStringLiteral("(EXTRACT(EPOCH FROM ((%1) - (%2))) / 86400)").arg(args[0], args[1]);
+            ? QStringLiteral("(CAST(strftime('%s', %1) AS INTEGER) - CAST(strftime('%s', %2) AS INTEGER))").arg(args[0], args[1])
+            : QStringLiteral("EXTRACT(EPOCH FROM ((%1) - (%2)))").arg(args[0], args[1]);
         out.replace(at, end - at, expanded);
         at = out.indexOf(macro, at);  // from the same place: arguments may hold another call
     }

@@ -19,7 +19,7 @@ public:
     // The text without "--" and "/* */" comments (those inside quotes and
     // dollar-quoted bodies stay).
     QString withoutComments() const;
-    // Replaces DIAS_ENTRE(a, b), the day difference a - b, by the backend's form.
+    // Replaces SEGUNDOS_ENTRE(a, b), the whole seconds a - b, by the backend's form.
     static QString expandMacros(const QString& sql, Backend backend);
 
     // Runs every statement with a plain exec (never prepare(): Qt's

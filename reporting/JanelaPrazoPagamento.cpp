@@ -6,6 +6,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
 #include "reporting/PrazoPagamento.h"
+#include "reporting/ResumoPorPrazo.h"
 
 #include <QPushButton>
 
@@ -19,6 +20,8 @@ const QString TF_RReportingMateriaPrima::MensagemDescricaoLonga =
     QStringLiteral("A descrição da faixa de prazo aceita no máximo 30 caracteres.");
 const QString TF_RReportingMateriaPrima::PerguntaAtualizarPrazos = QStringLiteral(
     "Deseja atualizar os parâmetros de prazo pagamento  para o relatório reporting faturamento ?");
+const QString TF_RReportingMateriaPrima::AvisoDiasForaDasFaixas = QStringLiteral(
+    "Nenhuma faixa cobre os prazos (em dias): %1. Os valores desses prazos sairão no relatório em \"Fora das faixas\".");
 const QString TF_RReportingMateriaPrima::PerguntaRecarregarPrazos = QStringLiteral(
     "Os parâmetros de prazo pagamento não estão carregados; nada foi gravado. Deseja carregá-los novamente?");
 const QString TF_RReportingMateriaPrima::PerguntaRecarregarPrazosRelatorio = QStringLiteral(
@@ -53,6 +56,28 @@ void inserirFaixas(tdb::Query& gravacao, const tdb::DataSet& prazos)
         gravacao.setParam(QStringLiteral("VALOR_FINAL"), prazos.value(r, final).toDouble());
         gravacao.execSql();
     }
+}
+
+// The brackets as a save would write them now: the row being edited with
+// its pending values, an empty number as 0, a row left wholly empty (which
+// the post removes) left out.
+std::vector<FaixaPrazo> faixasAGravar(const tdb::DataSet& prazos)
+{
+    const int colunas[] = {prazos.fieldIndex(QStringLiteral("DESCRICAO")), prazos.fieldIndex(QStringLiteral("VALOR_INICIAL")),
+                           prazos.fieldIndex(QStringLiteral("VALOR_FINAL"))};
+    const bool editando = prazos.state() == tdb::DataSet::State::Edit || prazos.state() == tdb::DataSet::State::Insert;
+    std::vector<FaixaPrazo> faixas;
+    for (int r = 0; r < prazos.rowCount(); ++r) {
+        QVariant valores[3];
+        bool vazia = true;
+        for (int i = 0; i < 3; ++i) {
+            valores[i] = editando && r == prazos.recNo() ? prazos.currentValue(colunas[i]) : prazos.value(r, colunas[i]);
+            vazia = vazia && tdb::displayText(valores[i]).isEmpty();
+        }
+        if (!vazia)
+            faixas.push_back({valores[0].toString(), valores[1].toDouble(), valores[2].toDouble()});
+    }
+    return faixas;
 }
 
 } // namespace
@@ -124,6 +149,13 @@ void TF_RReportingMateriaPrima::btnAlterarClick(QObject*)
     if (!Q_PrazoPagamento.active()) {
         RecarregarPrazoPagamento(PerguntaRecarregarPrazos);
         return;
+    }
+    // Brackets with holes may be what the clerk wants; the values of those
+    // terms are not lost (the summary shows them apart), but say so first.
+    const std::vector<DiasSemFaixa> fora = DiasForaDasFaixas(faixasAGravar(Q_PrazoPagamento));
+    if (!fora.empty()) {
+        tapp::Dialogs::instance().messageDlg(AvisoDiasForaDasFaixas.arg(TextoDiasForaDasFaixas(fora)),
+                                             tapp::MsgType::Warning, tapp::mbOK);
     }
     const int resposta = tapp::Dialogs::instance().messageDlg(PerguntaAtualizarPrazos, tapp::MsgType::Confirmation,
                                                               tapp::mbYes | tapp::mbNo);

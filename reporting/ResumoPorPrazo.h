@@ -44,12 +44,32 @@ constexpr int TamanhoDescricaoResumo = 30;
 // Nearest whole number, an exact half going to the even neighbour.
 double ArredondarInteiroPar(double valor);
 
-// Walks the terms (descending) and the brackets (ascending, in the order the
-// user keeps them) from the top down. Terms below the first bracket, in a gap
-// between two brackets or above the last one land in no bracket; the totals
-// still hold them. Percentages are whole numbers; the first bracket takes the
-// rounding remainder so that a column adds up to 100 while it has a value.
-// Rows come back in ascending Ordem.
+// The row that gathers the terms no bracket holds.
+extern const QString DescricaoForaDasFaixas;  // "Fora das faixas"
+
+// One row per bracket, in ascending Ordem, each holding the terms (whole days,
+// halves to even) that lie within its bounds (also whole days); a term two
+// brackets hold goes to the later one. Terms that no bracket holds (in a gap,
+// above the last end, below the first start) go to one more row after the
+// last bracket, Ordem n + 1, "Fora das faixas", left out when its values are
+// all 0: every value lands in some row, so each column adds up to its total.
+// Percentages are whole numbers; the first bracket takes the rounding
+// remainder of every other row, so that a column adds up to 100 while it has
+// a value.
 std::vector<LinhaResumoPorPrazo> GerarResumoPorPrazo(const std::vector<ValorPorPrazo>& prazos,
                                                      const std::vector<FaixaPrazo>& faixas,
                                                      const TotaisPorPrazo& totais);
+
+// A run of whole days, both ends included.
+struct DiasSemFaixa {
+    long long Inicio = 0;
+    long long Fim = 0;
+    bool operator==(const DiasSemFaixa& o) const { return Inicio == o.Inicio && Fim == o.Fim; }
+};
+
+// The whole days from 0 to the highest end that no bracket holds, bounds
+// taken as the split takes them (whole days, halves to even), in ascending
+// runs.
+std::vector<DiasSemFaixa> DiasForaDasFaixas(const std::vector<FaixaPrazo>& faixas);
+// "9 a 10, 15": the runs as the clerk reads them.
+QString TextoDiasForaDasFaixas(const std::vector<DiasSemFaixa>& dias);

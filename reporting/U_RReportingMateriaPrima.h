@@ -47,6 +47,9 @@ public:
     static const QString MensagemFaixaCadastrada;
     static const QString MensagemDescricaoLonga;
     static const QString PerguntaAtualizarPrazos;
+    // Shown before the save question when the brackets leave whole days
+    // uncovered; %1 names them ("9 a 10, 15").
+    static const QString AvisoDiasForaDasFaixas;
     // Asked instead of saving, or of running the summary, when the brackets
     // are not loaded.
     static const QString PerguntaRecarregarPrazos;

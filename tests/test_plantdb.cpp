@@ -692,14 +692,15 @@ TEST(PlantDbScript, SplitsStatementsOutsideQuotesCommentsAndDollarBodies)
     EXPECT_EQ(statements[3], QStringLiteral("DO $$ BEGIN NULL; END $$"));
 }
 
-TEST(PlantDbScript, DayDifferenceMacroExpandsPerBackend)
+TEST(PlantDbScript, SecondsDifferenceMacroExpandsPerBackend)
 {
-    const QString sql = QStringLiteral("SELECT DIAS_ENTRE(COALESCE(a, b), DIAS_ENTRE(c, d)) FROM t");
+    const QString sql = QStringLiteral("SELECT SEGUNDOS_ENTRE(COALESCE(a, b), SEGUNDOS_ENTRE(c, d)) FROM t");
     EXPECT_EQ(plantdb::SqlScript::expandMacros(sql, plantdb::Backend::Sqlite),
-              QStringLiteral("SELECT (julianday(COALESCE(a, b)) - julianday((julianday(c) - julianday(d)))) FROM t"));
-    EXPECT_EQ(plantdb::SqlScript::expandMacros(QStringLiteral("DIAS_ENTRE(x.a, x.b)"), plantdb::Backend::Postgres),
-              QStringLiteral("(EXTRACT(EPOCH FROM ((x.a) - (x.b))) / 86400)"));
-    EXPECT_THROW(plantdb::SqlScript::expandMacros(QStringLiteral("DIAS_ENTRE(a)"), plantdb::Backend::Sqlite),
+              QStringLiteral("SELECT (CAST(strftime('%s', COALESCE(a, b)) AS INTEGER) - CAST(strftime('%s', "
+                             "(CAST(strftime('%s', c) AS INTEGER) - CAST(strftime('%s', d) AS INTEGER))) AS INTEGER)) FROM t"));
+    EXPECT_EQ(plantdb::SqlScript::expandMacros(QStringLiteral("SEGUNDOS_ENTRE(x.a, x.b)"), plantdb::Backend::Postgres),
+              QStringLiteral("EXTRACT(EPOCH FROM ((x.a) - (x.b)))"));
+    EXPECT_THROW(plantdb::SqlScript::expandMacros(QStringLiteral("SEGUNDOS_ENTRE(a)"), plantdb::Backend::Sqlite),
                  plantdb::PlantDbError);
 }
 
@@ -711,7 +712,7 @@ TEST(PlantDbScript, ViewBodiesCarryNoCommentsAndNoMacros)
         for (const plantdb::ViewDefinition& v : views) {
             EXPECT_TRUE(v.body.startsWith(QLatin1String("SELECT"))) << v.name.toStdString();
             EXPECT_FALSE(v.body.contains(QLatin1String("--"))) << v.name.toStdString();
-            EXPECT_FALSE(v.body.contains(QLatin1String("DIAS_ENTRE"))) << v.name.toStdString();
+            EXPECT_FALSE(v.body.contains(QLatin1String("SEGUNDOS_ENTRE"))) << v.name.toStdString();
         }
     }
 }

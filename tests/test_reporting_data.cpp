@@ -157,24 +157,90 @@ TEST(GerarResumoPorPrazo, FirstBracketWithoutValuePrintsZeroAndTheColumnNeedNotA
     EXPECT_EQ(PercentuaisAbate(linhas), (std::vector<double>{0, 33, 33, 0, 33}));
 }
 
-TEST(GerarResumoPorPrazo, NegativeTermCountsOnlyInTheTotals)
+TEST(GerarResumoPorPrazo, TermsNoBracketHoldsGoToOneRowAfterTheLastBracket)
 {
-    // Totals 100 = 60 at term 0 + 40 at term -5. The -5 is in no bracket; the
-    // first bracket keeps its 60 and, as the remainder of 0 %, prints 100.
-    const std::vector<ValorPorPrazo> prazos = {SoAbate(0, 60), SoAbate(-5, 40)};
-    const auto linhas = GerarResumoPorPrazo(prazos, Padrao(), Totais(prazos));
-    EXPECT_EQ(ValoresAbate(linhas), (std::vector<double>{60, 0, 0, 0, 0}));
-    EXPECT_EQ(linhas[0].PercentualAbate, 100);
+    const std::vector<FaixaPrazo> buraco = {{"A", 0, 0}, {"B", 1, 5}, {"C", 10, 20}};
+    const std::vector<FaixaPrazo> duas = {{"A", 0, 0}, {"B", 1, 5}};
+    const struct {
+        const char* caso;
+        std::vector<FaixaPrazo> faixas;
+        std::vector<ValorPorPrazo> prazos;
+        std::vector<double> valores;      // per row, the last one "Fora das faixas" when expected
+        std::vector<double> percentuais;
+    } casos[] = {
+        // 7 lies in the gap 6-9. Total 11110: C 0.09 % -> 0, outside 0.9 % -> 1,
+        // B 9.0 % -> 9; A takes 100 - 10.
+        {"gap", buraco, {SoAbate(15, 10), SoAbate(7, 100), SoAbate(3, 1000), SoAbate(0, 10000)},
+         {10000, 1000, 10, 100}, {90, 9, 0, 1}},
+        {"above the last end", duas, {SoAbate(45, 50), SoAbate(3, 30), SoAbate(0, 20)}, {20, 30, 50}, {20, 30, 50}},
+        {"below the first start", Padrao(), {SoAbate(0, 60), SoAbate(-5, 40)}, {60, 0, 0, 0, 0, 40}, {60, 0, 0, 0, 0, 40}},
+        // The term -0.5 is day 0 (half to even), inside "À Vista".
+        {"covered", Padrao(), {SoAbate(45, 10), SoAbate(3, 10), SoAbate(-0.5, 10)}, {10, 10, 0, 0, 10}, {34, 33, 0, 0, 33}},
+        // Outside values that cancel out leave no row; the columns still add up.
+        {"outside summing to 0", duas, {SoAbate(30, 10), SoAbate(3, 5), SoAbate(-1, -10)}, {0, 5}, {0, 100}},
+        // No brackets at all: every value is outside and keeps its own share.
+        {"no brackets", {}, {SoAbate(3, 1), SoAbate(0, 2)}, {3}, {100}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        const TotaisPorPrazo totais = Totais(c.prazos);
+        const auto linhas = GerarResumoPorPrazo(c.prazos, c.faixas, totais);
+        EXPECT_EQ(ValoresAbate(linhas), c.valores);
+        EXPECT_EQ(PercentuaisAbate(linhas), c.percentuais);
+        ASSERT_EQ(linhas.size(), c.valores.size());
+        const bool fora = linhas.size() > c.faixas.size();
+        if (fora) {
+            EXPECT_EQ(linhas.back().Ordem, static_cast<int>(c.faixas.size()) + 1);
+            EXPECT_EQ(linhas.back().Descricao, QStringLiteral("Fora das faixas"));
+        }
+        double abate = 0, compra = 0, resumo = 0;
+        for (const auto& l : linhas) {
+            abate += l.ValorAbate;
+            compra += l.ValorCompra;
+            resumo += l.ValorResumo;
+        }
+        EXPECT_EQ(abate, totais.Abate);
+        EXPECT_EQ(compra, totais.Compra);
+        EXPECT_EQ(resumo, totais.Resumo);
+    }
 }
 
-TEST(GerarResumoPorPrazo, TermsInAGapOrAboveTheLastBracketAreSkippedAndTheWalkGoesOn)
+TEST(GerarResumoPorPrazo, EachMeasureOfTheOutsideRowFollowsTheRuleOfTheUpperBrackets)
 {
-    // Brackets 0-0, 1-5, 10-20. Term 30 lies above the last bracket and 7 in
-    // the gap 6-9: both reach no bracket, while 15, 3 and 0 still reach theirs.
-    const std::vector<FaixaPrazo> faixas = {{"A", 0, 0}, {"B", 1, 5}, {"C", 10, 20}};
-    const std::vector<ValorPorPrazo> prazos = {SoAbate(30, 1), SoAbate(15, 10), SoAbate(7, 100), SoAbate(3, 1000), SoAbate(0, 10000)};
+    // Outside: slaughter 0, purchases 25 of 200 (12.5 % -> 12), combined
+    // 25 of 300 (8.33 % -> 8); the first bracket takes the rest.
+    const std::vector<FaixaPrazo> faixas = {{"A", 0, 10}};
+    const std::vector<ValorPorPrazo> prazos = {{40, 0, 25, 25}, {5, 100, 175, 275}};
     const auto linhas = GerarResumoPorPrazo(prazos, faixas, Totais(prazos));
-    EXPECT_EQ(ValoresAbate(linhas), (std::vector<double>{10000, 1000, 10}));
+    ASSERT_EQ(linhas.size(), 2u);
+    EXPECT_EQ(linhas[1].PercentualAbate, 0);
+    EXPECT_EQ(linhas[1].PercentualCompra, 12);
+    EXPECT_EQ(linhas[1].PercentualResumo, 8);
+    EXPECT_EQ(linhas[0].PercentualAbate, 100);
+    EXPECT_EQ(linhas[0].PercentualCompra, 88);
+    EXPECT_EQ(linhas[0].PercentualResumo, 92);
+}
+
+TEST(DiasForaDasFaixas, NamesTheWholeDaysNoBracketHoldsUpToTheHighestEnd)
+{
+    const struct {
+        const char* caso;
+        std::vector<FaixaPrazo> faixas;
+        const char* texto;
+    } casos[] = {
+        {"defaults", Padrao(), ""},
+        {"10 Dias ending at 8", {{"À Vista", 0, 0}, {"5 Dias", 1, 5}, {"10 Dias", 6, 8}, {"28 Dias", 11, 28}, {"Acima", 29, 9999}}, "9 a 10"},
+        {"two gaps, one a single day", {{"A", 0, 0}, {"B", 2, 5}, {"C", 10, 20}}, "1, 6 a 9"},
+        {"nothing from 0", {{"A", 3, 5}}, "0 a 2"},
+        {"in the grid's order", {{"C", 10, 20}, {"A", 0, 5}}, "6 a 9"},
+        {"bounds rounded half to even", {{"A", 0, 2.5}, {"B", 3.5, 10}}, "3"},
+        {"a negative start", {{"A", -5, 3}, {"B", 5, 9}}, "4"},
+        {"one bracket enclosing another", {{"A", 0, 100}, {"B", 5, 10}}, ""},
+        {"an end below its start holds nothing", {{"A", 0, 3}, {"B", 9, 4}, {"C", 6, 8}}, "4 a 5"},
+        {"no brackets", {}, ""},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(TextoDiasForaDasFaixas(DiasForaDasFaixas(c.faixas)), QString::fromUtf8(c.texto)) << c.caso;
 }
 
 TEST(GerarResumoPorPrazo, BracketBoundsAreRoundedHalfToEven)
@@ -184,7 +250,7 @@ TEST(GerarResumoPorPrazo, BracketBoundsAreRoundedHalfToEven)
     const std::vector<FaixaPrazo> faixas = {{"A", 0, 2.5}, {"B", 3.5, 10}};
     const std::vector<ValorPorPrazo> prazos = {SoAbate(3.5, 1), SoAbate(3, 10), SoAbate(2.5, 100)};
     const auto linhas = GerarResumoPorPrazo(prazos, faixas, Totais(prazos));
-    EXPECT_EQ(ValoresAbate(linhas), (std::vector<double>{100, 1}));
+    EXPECT_EQ(ValoresAbate(linhas), (std::vector<double>{100, 1, 10}));
 }
 
 TEST(GerarResumoPorPrazo, LongDescriptionsAreCutTo30Characters)
@@ -325,6 +391,49 @@ const QStringList kPlanta = {
     "(7, 4, 1, 'R', '2024-02-11 08:00:00', 1, 100)",
 };
 
+// March 2028: terms that average exactly half a day more than a whole number
+// of days, each on a slaughter (through its settlement's payables) and on a
+// purchase (through its invoice's payables).
+//   company 1: issued 03-01 00:00 due 03-06 04:00 and issued 03-01 08:00 due
+//     03-07 04:00: 5 d 4 h and 5 d 20 h, average 5.5 days -> 6
+//   company 2: issued 03-01 00:00, due 03-01 11:21:58 and 04-06 12:38:02:
+//     0.47 and 36.53 days, average 18.5 -> 19
+//   OC8 co.1 LA8 03-02: LO13 BOI M 2 600 300 (gross 12000); A9 12000
+//   OC9 co.2 LA9 03-02: LO14 BOI M 1 500 20 (gross 10000); A10 10000
+//   N5 co.1 supplier 20, N6 co.2 supplier 21: SEBO 10 100 10.00 = 1000, R 03-01
+const QStringList kPrazosDeMeioDia = {
+    "INSERT INTO talvo_pec.ORDEM_COMPRA_GADO (ID_ORDEM_COMPRA_GADO, CODIGO_EMPRESA, NUMERO_ORDEM, CODIGO_PECUARISTA, DATA, DATA_ABATE, "
+    "PESO_MORTO, RASTREADO, ID_ASSESSOR, VALOR_COMISSAO_CABECA, KM_NEGOCIADO, VALOR_FRETE, ALIQUOTA_ICMS) VALUES "
+    "(8, 1, 8, 10, '2028-02-25 00:00:00', '2028-03-02 00:00:00', 1, 0, NULL, 0, 0, 0, 0), "
+    "(9, 2, 9, 10, '2028-02-25 00:00:00', '2028-03-02 00:00:00', 1, 0, NULL, 0, 0, 0, 0)",
+    "INSERT INTO talvo_pec.LOTE_ABATE (ID_LOTE_ABATE, ID_ORDEM_COMPRA_GADO, NUMERO_LOTE, DATA, QUANTIDADE) VALUES "
+    "(8, 8, 1, '2028-03-02 08:00:00', 2), (9, 9, 1, '2028-03-02 08:00:00', 1)",
+    "INSERT INTO talvo_pec.LOTE_ABATE_PRECO (ID_LOTE_ABATE_PRECO, ID_LOTE_ABATE, ID_CLASSIFICACAO_PESAGEM, TIPO_PESO, QUANTIDADE, PESO, VALOR_UNITARIO) VALUES "
+    "(13, 8, 1, 'M', 2, 600, 300), (14, 9, 1, 'M', 1, 500, 20)",
+    "INSERT INTO talvo_pec.ACERTO (ID_ACERTO, ID_ORDEM_COMPRA_GADO, CODIGO_EMPRESA, DATA, VALOR_BRUTO, VALOR_TOTAL, CANCELADO) VALUES "
+    "(9, 8, 1, '2028-03-02 00:00:00', 12000, 12000, 0), (10, 9, 2, '2028-03-02 00:00:00', 10000, 10000, 0)",
+    "INSERT INTO talvo_pec.ACERTO_LOTE VALUES (9, 8), (10, 9)",
+    "INSERT INTO talvo_mat.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, CODIGO_FORNECEDOR, NUMERO_NOTA_ENTRADA, DATA_EMISSAO, "
+    "DATA_ENTRADA, CODIGO_FORMA_PAGAMENTO) VALUES "
+    "(5, 1, 20, 5005, '2028-03-01 00:00:00', '2028-03-01 00:00:00', 1), (6, 2, 21, 7006, '2028-03-01 00:00:00', '2028-03-01 00:00:00', 1)",
+    "INSERT INTO talvo_mat.NOTA_ENTRADA_ITEM (SEQUENCIAL_NOTA_ENTRADA, SEQUENCIAL_ITEM, SEQUENCIAL_PRODUTO, QUANTIDADE, PESO, "
+    "VALOR_UNITARIO, VALOR_TOTAL, VALOR_ICMS, VALOR_FRETE) VALUES (5, 1, 1, 10, 100, 10, 1000, 0, 0), (6, 1, 1, 10, 100, 10, 1000, 0, 0)",
+    "INSERT INTO talvo_fin.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, CODIGO_FORNECEDOR, NUMERO_DOCUMENTO, ORIGEM, "
+    "SEQUENCIAL_NOTA_ENTRADA, DATA_EMISSAO, DATA_VENCIMENTO_ORIGINAL, DATA_VENCIMENTO, VALOR) VALUES "
+    "(8, 1, 10, 'AC9-1', 'ACERTO', NULL, '2028-03-01 00:00:00', '2028-03-06 04:00:00', '2028-03-06 04:00:00', 6000), "
+    "(9, 1, 10, 'AC9-2', 'ACERTO', NULL, '2028-03-01 08:00:00', '2028-03-07 04:00:00', '2028-03-07 04:00:00', 6000), "
+    "(10, 2, 10, 'AC10-1', 'ACERTO', NULL, '2028-03-01 00:00:00', '2028-03-01 11:21:58', '2028-03-01 11:21:58', 5000), "
+    "(11, 2, 10, 'AC10-2', 'ACERTO', NULL, '2028-03-01 00:00:00', '2028-04-06 12:38:02', '2028-04-06 12:38:02', 5000), "
+    "(12, 1, 20, 'NF5005-1', 'NOTA', 5, '2028-03-01 00:00:00', '2028-03-06 04:00:00', '2028-03-06 04:00:00', 500), "
+    "(13, 1, 20, 'NF5005-2', 'NOTA', 5, '2028-03-01 08:00:00', '2028-03-07 04:00:00', '2028-03-07 04:00:00', 500), "
+    "(14, 2, 21, 'NF7006-1', 'NOTA', 6, '2028-03-01 00:00:00', '2028-03-01 11:21:58', '2028-03-01 11:21:58', 500), "
+    "(15, 2, 21, 'NF7006-2', 'NOTA', 6, '2028-03-01 00:00:00', '2028-04-06 12:38:02', '2028-04-06 12:38:02', 500)",
+    "INSERT INTO talvo_pec.ACERTO_FORMA_PAGAMENTO (ID_ACERTO_FORMA_PAGAMENTO, ID_ACERTO, CODIGO_FORMA_PAGAMENTO, VALOR, SEQUENCIAL_TITULO_PAGAR) VALUES "
+    "(7, 9, 3, 6000, 8), (8, 9, 3, 6000, 9), (9, 10, 3, 5000, 10), (10, 10, 3, 5000, 11)",
+    "INSERT INTO talvo_pcp.RECEPCAO_MATERIA_PRIMA (SEQUENCIAL_RECEPCAO, SEQUENCIAL_NOTA_ENTRADA, SEQUENCIAL_ITEM, TIPO_RECEPCAO, "
+    "DATA_RECEPCAO, QUANTIDADE, PESO) VALUES (8, 5, 1, 'R', '2028-03-01 00:00:00', 10, 100), (9, 6, 1, 'R', '2028-03-01 00:00:00', 10, 100)",
+};
+
 // One plant for the whole program; tests only read it, except the bracket
 // table, which each test that uses it sets up itself.
 class Planta : public ::testing::Environment {
@@ -333,6 +442,7 @@ public:
     {
         s_planta = std::make_unique<testsupport::PlantFixture>();
         s_planta->exec(kPlanta);
+        s_planta->exec(kPrazosDeMeioDia);
     }
     void TearDown() override { s_planta.reset(); }
     static testsupport::PlantFixture& planta() { return *s_planta; }
@@ -640,6 +750,63 @@ TEST(DadosSintetico, SplitByTheDefaultBrackets)
                                                       });
     EXPECT_EQ(s.dados.Q_ResumoPorPrazoPagamento.fieldByName("DESCRICAO").type(), tdb::FieldType::String);
     EXPECT_EQ(s.dados.Q_ResumoPorPrazoPagamento.fieldDef(1).size, 30);
+}
+
+TEST(DadosSintetico, TermsNoBracketHoldsGoToTheirOwnRowAndEveryColumnAddsUp)
+{
+    // "10 Dias" ends at 8 and nothing lies above 28: term 10 (OC5, 3000) falls
+    // in the gap 9-10 and term 30 (OC1, 84000) above the last end.
+    // Outside: 87000 of 135400 -> 64.25 % -> 64; 0; 87000 of 139900 -> 62
+    // 28 Dias: 27, 67, 28 as with the defaults; 10 Dias (term 7): 0, 22, 1
+    // À Vista: 100 - 91 = 9, 100 - 89 = 11, 100 - 91 = 9
+    auto prazos = GradePrazos({{"À Vista", 0, 0}, {"5 Dias", 1, 5}, {"10 Dias", 6, 8}, {"28 Dias", 11, 28}});
+    DadosSintetico dados;
+    dados.Executar(Marco2024(), *prazos);
+    const tdb::DataSet& r = dados.Q_ResumoPorPrazoPagamento;
+    ConferirResumo(r, {
+                          {"À Vista", 12400, 500, 12900, 9, 11, 9},
+                          {"5 Dias", 0, 0, 0, 0, 0, 0},
+                          {"10 Dias", 0, 1000, 1000, 0, 22, 1},
+                          {"28 Dias", 36000, 3000, 39000, 27, 67, 28},
+                          {"Fora das faixas", 87000, 0, 87000, 64, 0, 62},
+                      });
+    const tdb::DataSet& v = dados.Q_ValorPorPrazo;
+    for (const char* coluna : {"ABATE", "COMPRA", "RESUMO"}) {
+        double soma = 0;
+        for (int i = 0; i < r.rowCount(); ++i)
+            soma += Numero(r, i, ("VALOR_" + std::string(coluna)).c_str());
+        EXPECT_NEAR(soma, Numero(v, 0, ("VALOR_TOTAL_" + std::string(coluna)).c_str()), 1e-6) << coluna;
+    }
+}
+
+TEST(PrazoMedio, AnExactHalfDayRoundsAsTheDatabaseRoundsAHalf)
+{
+    // Each term is an average of two payables whose day differences are not
+    // whole (see kPrazosDeMeioDia); taken per value as a fraction of a day,
+    // their average lands just below the half and rounds down.
+    const struct {
+        double empresa, prazo;
+        int faixa;  // ORDEM of the default bracket that holds it
+    } casos[] = {{1, 6, 3}, {2, 19, 4}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.empresa);
+        const FiltrosRelatorio f = Periodo(c.empresa, QDate(2028, 3, 1), QDate(2028, 3, 31));
+        Sintetico s(f);
+        const tdb::DataSet& v = s.dados.Q_ValorPorPrazo;
+        ASSERT_EQ(v.rowCount(), 1);
+        EXPECT_EQ(Numero(v, 0, "PRAZO_MEDIO"), c.prazo);
+        EXPECT_EQ(Numero(v, 0, "VALOR_COMPRA"), 1000);
+        const tdb::DataSet& r = s.dados.Q_ResumoPorPrazoPagamento;
+        ASSERT_EQ(r.rowCount(), 5);
+        EXPECT_EQ(Numero(r, c.faixa - 1, "VALOR_RESUMO"), Numero(v, 0, "VALOR_TOTAL_RESUMO"));
+
+        DadosAnalitico analitico;
+        analitico.Executar(f);
+        const tdb::DataSet& a = analitico.Q_Analitico;
+        ASSERT_EQ(a.rowCount(), 2);
+        for (int i = 0; i < a.rowCount(); ++i)
+            EXPECT_EQ(Numero(a, i, "PRAZO_MEDIO"), c.prazo) << Texto(a, i, "TIPO").toStdString();
+    }
 }
 
 TEST(DadosSintetico, UnsavedBracketEditsChangeTheSplitAndTheGridEndsOnItsFirstRow)

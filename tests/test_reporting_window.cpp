@@ -793,6 +793,38 @@ TEST_F(ReportingWindowTest, SavingReplacesTheTableWithTheGridRowsSortedAndRenumb
     EXPECT_EQ(j.Faixas().Linha(5), QStringLiteral("6"));
 }
 
+TEST_F(ReportingWindowTest, BracketsThatLeaveDaysUncoveredWarnBeforeTheQuestionAndStillSave)
+{
+    Janela& j = Abrir();
+    respostas->answers[Janela::PerguntaAtualizarPrazos] = tapp::mbYes;
+    Digitar(EditarCelula(2, 2), QStringLiteral("8"));  // "10 Dias" ends at 8, still being edited
+    QTest::mouseClick(j.btnAlterar, Qt::LeftButton);
+
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+    ASSERT_EQ(respostas->messages().size(), 2u);
+    EXPECT_EQ(respostas->messages()[0].text,
+              QStringLiteral("Nenhuma faixa cobre os prazos (em dias): 9 a 10. Os valores desses prazos sairão no relatório "
+                             "em \"Fora das faixas\"."));
+    EXPECT_EQ(respostas->messages()[0].type, tapp::MsgType::Warning);
+    EXPECT_EQ(respostas->messages()[0].buttons, tapp::MsgButtons(tapp::mbOK));
+    EXPECT_EQ(respostas->messages()[1].text, Janela::PerguntaAtualizarPrazos);
+    std::vector<LinhaPrazo> esperado = kPadrao;
+    std::get<2>(esperado[2]) = 8;
+    EXPECT_EQ(TabelaPrazos(), esperado);
+
+    // Covered again (the gap closed from below, a day of its own opened at
+    // the start): only that day is named.
+    tapp::Dialogs::instance().clearHistory();
+    respostas->answers[Janela::PerguntaAtualizarPrazos] = tapp::mbNo;
+    Digitar(EditarCelula(2, 2), QStringLiteral("10"));
+    Digitar(EditarCelula(0, 0), QStringLiteral("Na hora"));
+    Digitar(EditarCelula(1, 1), QStringLiteral("2"));
+    QTest::mouseClick(j.btnAlterar, Qt::LeftButton);
+    ASSERT_EQ(respostas->messages().size(), 2u);
+    EXPECT_TRUE(respostas->messages()[0].text.contains(QStringLiteral("(em dias): 1."))) << respostas->messages()[0].text.toStdString();
+    EXPECT_EQ(TabelaPrazos(), esperado);
+}
+
 TEST_F(ReportingWindowTest, AFailedSaveLeavesTheTableAsItWasAndTheGridWithTheEdits)
 {
     Janela& j = Abrir();

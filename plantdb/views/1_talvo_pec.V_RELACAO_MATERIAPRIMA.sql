@@ -10,7 +10,9 @@
 --                                  over the invoice's payables, else the days
 --                                  of the invoice's payment form, else null
 --
--- DIAS_ENTRE(a, b) is replaced by each database's day difference a - b.
+-- SEGUNDOS_ENTRE(a, b) is replaced by each database's whole seconds a - b.
+-- The term averages seconds and divides by a day once: an average of exactly
+-- k + 1/2 days stays exact and ROUND takes it up.
 SELECT N.CODIGO_EMPRESA,
        N.SEQUENCIAL_NOTA_ENTRADA,
        N.NUMERO_NOTA_ENTRADA,
@@ -28,7 +30,7 @@ SELECT N.CODIGO_EMPRESA,
        R.PESO AS PESO_RECEPCAO,
        I.VALOR_UNITARIO,
        I.VALOR_TOTAL,
-       ROUND(COALESCE((SELECT AVG(DIAS_ENTRE(TP.DATA_VENCIMENTO_ORIGINAL, TP.DATA_EMISSAO))
+       ROUND(COALESCE((SELECT AVG(SEGUNDOS_ENTRE(TP.DATA_VENCIMENTO_ORIGINAL, TP.DATA_EMISSAO)) / 86400
                          FROM talvo_fin.TITULO_PAGAR TP
                         WHERE TP.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA),
                       FP.DIAS)) AS PRAZO_MEDIO

@@ -5,7 +5,9 @@
 --   VALOR_ICMS    ICMS of the item as invoiced
 --   FRETE         the item's share of the invoice's freight
 --
--- DIAS_ENTRE(a, b) is replaced by each database's day difference a - b.
+-- SEGUNDOS_ENTRE(a, b) is replaced by each database's whole seconds a - b.
+-- The term averages seconds and divides by a day once: an average of exactly
+-- k + 1/2 days stays exact and ROUND takes it up.
 SELECT N.CODIGO_EMPRESA,
        N.CODIGO_FORNECEDOR,
        N.SEQUENCIAL_NOTA_ENTRADA,
@@ -24,7 +26,7 @@ SELECT N.CODIGO_EMPRESA,
        I.VALOR_TOTAL,
        I.VALOR_ICMS,
        I.VALOR_FRETE AS FRETE,
-       ROUND(COALESCE((SELECT AVG(DIAS_ENTRE(TP.DATA_VENCIMENTO_ORIGINAL, TP.DATA_EMISSAO))
+       ROUND(COALESCE((SELECT AVG(SEGUNDOS_ENTRE(TP.DATA_VENCIMENTO_ORIGINAL, TP.DATA_EMISSAO)) / 86400
                          FROM talvo_fin.TITULO_PAGAR TP
                         WHERE TP.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA),
                       FP.DIAS)) AS PRAZO_MEDIO

@@ -43,7 +43,9 @@
 -- division is finite; dividing first turns an amount that ends in exactly
 -- half a cent into one just below it, which ROUND then takes down.
 --
--- DIAS_ENTRE(a, b) is replaced by each database's day difference a - b.
+-- SEGUNDOS_ENTRE(a, b) is replaced by each database's whole seconds a - b.
+-- The term averages seconds and divides by a day once: an average of exactly
+-- k + 1/2 days stays exact and ROUND takes it up.
 SELECT X.CODIGO_EMPRESA,
        X.ID_ORDEM_COMPRA_GADO,
        X.DATA_ABATE,
@@ -101,7 +103,7 @@ SELECT X.CODIGO_EMPRESA,
                ASS.NOME AS ASSESSOR,
                ROUND(L.QUANTIDADE * OC.VALOR_COMISSAO_CABECA, 2) AS COMISSAO,
                ROUND(COALESCE(
-                   (SELECT AVG(COALESCE(DIAS_ENTRE(TP.DATA_VENCIMENTO_ORIGINAL, TP.DATA_EMISSAO), FP.DIAS))
+                   (SELECT AVG(COALESCE(SEGUNDOS_ENTRE(TP.DATA_VENCIMENTO_ORIGINAL, TP.DATA_EMISSAO), FP.DIAS * 86400)) / 86400
                       FROM talvo_pec.ACERTO A
                       JOIN talvo_pec.ACERTO_FORMA_PAGAMENTO AFP
                         ON AFP.ID_ACERTO = A.ID_ACERTO

@@ -33,6 +33,11 @@ public:
     QString endOfDay(const QString& expr) const { return addSeconds(expr, 86399); }
     // Days between two date-times, fractional.
     virtual QString dayDiff(const QString& later, const QString& earlier) const = 0;
+    // Whole seconds between two date-times. An average term in days is the
+    // average of these divided by 86400 once: a difference taken in days per
+    // value is a little off (binary julian days) or rounded (a decimal
+    // division), and an average of exactly k + 1/2 days then rounds down.
+    virtual QString secondDiff(const QString& later, const QString& earlier) const = 0;
     // "JOIN table alias ON condition", where the condition ties an indexed
     // column of the table to the rows before it, spelled so that the table is
     // looked up through that index once per row before it, whatever the

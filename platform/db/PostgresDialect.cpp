@@ -72,6 +72,12 @@ QString PostgresDialect::dayDiff(const QString& later, const QString& earlier) c
     return QStringLiteral("(extract(epoch from (CAST(%1 AS timestamp) - CAST(%2 AS timestamp))) / 86400.0)").arg(later, earlier);
 }
 
+// A numeric, exact: no division here.
+QString PostgresDialect::secondDiff(const QString& later, const QString& earlier) const
+{
+    return QStringLiteral("extract(epoch from (CAST(%1 AS timestamp) - CAST(%2 AS timestamp)))").arg(later, earlier);
+}
+
 // A plant that was never analysed leaves the planner guessing dozens of rows
 // per key on both sides of a join; inside a correlated sub-select it then
 // reads the whole table into a hash once per evaluation. A lateral sub-select

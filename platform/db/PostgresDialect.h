@@ -21,6 +21,7 @@ public:
     QString currentUser() const override;
     QString addSeconds(const QString& expr, int seconds) const override;
     QString dayDiff(const QString& later, const QString& earlier) const override;
+    QString secondDiff(const QString& later, const QString& earlier) const override;
     QString lookupJoin(const QString& table, const QString& alias, const QString& condition) const override;
     QString rowNumber(const QString& tableAlias) const override;
     QString function(const QString& routine, const QStringList& args) const override;

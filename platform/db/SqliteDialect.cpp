@@ -316,6 +316,13 @@ QString SqliteDialect::dayDiff(const QString& later, const QString& earlier) con
     return QStringLiteral("(julianday(%1) - julianday(%2))").arg(later, earlier);
 }
 
+// Seconds since the epoch as integers: the difference is exact, where two
+// julian days (doubles near 2.46 million) differ by up to 2e-10 day.
+QString SqliteDialect::secondDiff(const QString& later, const QString& earlier) const
+{
+    return QStringLiteral("(CAST(strftime('%s', %1) AS INTEGER) - CAST(strftime('%s', %2) AS INTEGER))").arg(later, earlier);
+}
+
 // SQLite looks a correlated join up through the index by itself.
 QString SqliteDialect::lookupJoin(const QString& table, const QString& alias, const QString& condition) const
 {
