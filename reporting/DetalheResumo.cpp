@@ -136,6 +136,12 @@ CabecalhoAnalitico CabecalhoDetalhe(TextosFiltroAnalitico textos, const VinculoA
     return c;
 }
 
+QStringList TextosDetalharLinha()
+{
+    return {QStringLiteral("Ver as linhas deste valor"), QStringLiteral("Ver las líneas de este valor"),
+            QStringLiteral("Show the lines behind this figure")};
+}
+
 QStringList TextosAbrirAnalitico()
 {
     return {QStringLiteral("Abrir o Analítico"), QStringLiteral("Abrir el Analítico"),

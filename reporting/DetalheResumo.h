@@ -69,5 +69,8 @@ FiltrosRelatorio FiltrosDetalhe(const FiltrosRelatorio& resumo, const VinculoAna
 // shows them (from `textos`), "all" for the filters the link does not set.
 CabecalhoAnalitico CabecalhoDetalhe(TextosFiltroAnalitico textos, const VinculoAnalitico& vinculo);
 
-// The tool tip of a link, in languages 1 (Portuguese), 2 (Spanish), 3 (English).
+// The tool tips of a summary line's link (to its drilled page) and of the
+// drilled page's link (to the analytical report), in languages 1
+// (Portuguese), 2 (Spanish), 3 (English).
+QStringList TextosDetalharLinha();
 QStringList TextosAbrirAnalitico();

@@ -730,12 +730,12 @@ void TF_RReportingMateriaPrima::Imprimir(trep::Report& relatorio)
     relatorio.send(relatorio.deviceType());
 }
 
-void TF_RReportingMateriaPrima::Visualizar(trep::Report& relatorio)
+void TF_RReportingMateriaPrima::Visualizar(trep::Report& relatorio, const QString& dica)
 {
     relatorio.setDeviceType(QStringLiteral("Screen"));
     // Released on every way out, an error inside the preview included.
     const std::unique_ptr<TF_Preview> preview = std::make_unique<TF_Preview>(this);
-    LigarDetalhamento(*preview);
+    LigarDetalhamento(*preview, dica.isEmpty() ? acDetalharLinha->text() : dica);
     preview->Execute(&relatorio);
 }
 
@@ -743,33 +743,57 @@ void TF_RReportingMateriaPrima::Visualizar(trep::Report& relatorio)
 
 void TF_RReportingMateriaPrima::criarDetalhamento()
 {
-    acAbrirAnalitico = new QAction(this);
-    acAbrirAnalitico->setObjectName(QStringLiteral("acAbrirAnalitico"));
-    const QStringList textos = TextosAbrirAnalitico();
-    siLang_F_Print_Form5.add(QStringLiteral("acAbrirAnalitico"), QStringLiteral("caption"), textos);
-    // The table was applied before this entry existed.
     const int idioma = siLang_F_Print_Form5.language();
-    acAbrirAnalitico->setText(textos.value(idioma - 1, textos.first()));
+    auto acao = [&](const char* nome, const QStringList& textos) {
+        QAction* a = new QAction(this);
+        a->setObjectName(QString::fromLatin1(nome));
+        siLang_F_Print_Form5.add(a->objectName(), QStringLiteral("caption"), textos);
+        // The table was applied before this entry existed.
+        a->setText(textos.value(idioma - 1, textos.first()));
+        return a;
+    };
+    acDetalharLinha = acao("acDetalharLinha", TextosDetalharLinha());
+    acAbrirAnalitico = acao("acAbrirAnalitico", TextosAbrirAnalitico());
 }
 
-void TF_RReportingMateriaPrima::LigarDetalhamento(TF_Preview& preview)
+void TF_RReportingMateriaPrima::LigarDetalhamento(TF_Preview& preview, const QString& dica)
 {
-    preview.ppViewer1->setLinkToolTip(acAbrirAnalitico->text());
+    preview.ppViewer1->setLinkToolTip(dica);
     // The run's selections, as they were when its report was prepared.
     const FiltrosRelatorio filtros = Filtros();
     const TextosFiltroAnalitico textos = TextosFiltro();
     QPointer<TF_Preview> dono(&preview);
     connect(preview.ppViewer1, &trep::Viewer::linkActivated, this, [this, dono, filtros, textos](const QVariant& alvo) {
-        if (!alvo.canConvert<VinculoAnalitico>())
-            return;
-        tapp::guarded(this, [&] { DetalharResumo(alvo.value<VinculoAnalitico>(), filtros, textos, dono); });
+        if (alvo.metaType() == QMetaType::fromType<VinculoAnalitico>())
+            tapp::guarded(this, [&] { DetalharResumo(alvo.value<VinculoAnalitico>(), filtros, dono); });
+        else if (alvo.metaType() == QMetaType::fromType<PedidoAnalitico>())
+            tapp::guarded(this, [&] { AbrirAnaliticoDetalhe(alvo.value<PedidoAnalitico>().vinculo, filtros, textos, dono); });
     });
 }
 
-// The run of the analytical report, with its progress (Cancel ends it
-// silently) over the preview the link was in.
+// The drilled page of a summary line, read under the run's progress (Cancel
+// ends it silently) over the preview the link was in.
 void TF_RReportingMateriaPrima::DetalharResumo(const VinculoAnalitico& vinculo, const FiltrosRelatorio& resumo,
-                                               const TextosFiltroAnalitico& textos, QWidget* dono)
+                                               QWidget* dono)
+{
+    TProgressoRelatorio andamento(dono ? dono : this, IdiomaAtivo(), AtrasoProgressoMs);
+    const QString empresa = Sintetico.Q_Relatorio.active() && !Sintetico.Q_Relatorio.isEmpty()
+        ? Sintetico.Q_Relatorio.value(0, Sintetico.Q_Relatorio.fieldIndex(QStringLiteral("P_EMPRESA"))).toString()
+        : QString();
+    Detalhe.Executar(resumo, vinculo, empresa, &andamento);
+    if (!m_rbDetalhe)
+        m_rbDetalhe = std::make_unique<RB_Detalhe>(Detalhe);
+    m_rbDetalhe->Definir(vinculo, acAbrirAnalitico->text());
+    trep::Report& relatorio = m_rbDetalhe->report();
+    Montar(relatorio, andamento);
+    andamento.finish();
+    Visualizar(relatorio, acAbrirAnalitico->text());
+}
+
+// The analytical report of a drilled line's selection, with its progress
+// over the drilled page.
+void TF_RReportingMateriaPrima::AbrirAnaliticoDetalhe(const VinculoAnalitico& vinculo, const FiltrosRelatorio& resumo,
+                                                      const TextosFiltroAnalitico& textos, QWidget* dono)
 {
     TProgressoRelatorio andamento(dono ? dono : this, IdiomaAtivo(), AtrasoProgressoMs);
     {

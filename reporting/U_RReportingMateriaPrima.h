@@ -4,7 +4,9 @@
 #include "reporting/DadosAnalitico.h"
 #include "reporting/DadosGraficos.h"
 #include "reporting/DadosSintetico.h"
+#include "reporting/DadosDetalhe.h"
 #include "reporting/DetalheResumo.h"
+#include "reporting/RB_Detalhe.h"
 #include "reporting/FaixasPrazo.h"
 #include "reporting/FiltrosRelatorio.h"
 
@@ -81,8 +83,11 @@ public:
     QPushButton* btnAlterar = nullptr;
     // "Gráficos": the summary gets its page of charts.
     QCheckBox* chkGraficos = nullptr;
-    // What a linked line of the summary's preview does ("Abrir o Analítico");
-    // its text, in the active language, is the links' tool tip.
+    // What a linked line of the summary's preview does ("Detalhar a linha":
+    // the drilled page of its figure) and what the drilled page's link does
+    // ("Abrir o Analítico"); their texts, in the active language, are the
+    // links' tool tips.
+    QAction* acDetalharLinha = nullptr;
     QAction* acAbrirAnalitico = nullptr;
 
     tdb::Query Q_Empresa;
@@ -93,6 +98,8 @@ public:
     DadosSintetico Sintetico;
     DadosAnalitico Analitico;
     DadosGraficos Graficos;
+    // The lines behind the summary line drilled last.
+    DadosDetalhe Detalhe;
 
     // 0 "Analítico", 1 "Sintético".
     int EstiloRelatorio() const;
@@ -183,15 +190,18 @@ private:
     int IdiomaAtivo() const;
     IRelatoriosReporting& relatorios();
     void Imprimir(trep::Report& relatorio);
-    void Visualizar(trep::Report& relatorio);
+    // The preview of a prepared report; `dica` is the tool tip of its links.
+    void Visualizar(trep::Report& relatorio, const QString& dica = QString());
 
-    // Drill-down: a link of the summary's preview opens the analytical
-    // report's preview of the lines behind it, for the run's company and
-    // period; the window's own filters stay as they are.
+    // Drill-down: a link of the summary's preview opens the drilled page of
+    // the lines behind its figure, for the run's company and period; that
+    // page's link opens the analytical report of the same selection. The
+    // window's own filters stay as they are.
     void criarDetalhamento();
-    void LigarDetalhamento(TF_Preview& preview);
-    void DetalharResumo(const VinculoAnalitico& vinculo, const FiltrosRelatorio& resumo,
-                        const TextosFiltroAnalitico& textos, QWidget* dono);
+    void LigarDetalhamento(TF_Preview& preview, const QString& dica);
+    void DetalharResumo(const VinculoAnalitico& vinculo, const FiltrosRelatorio& resumo, QWidget* dono);
+    void AbrirAnaliticoDetalhe(const VinculoAnalitico& vinculo, const FiltrosRelatorio& resumo,
+                               const TextosFiltroAnalitico& textos, QWidget* dono);
 
     // Payment-term brackets.
     void AbrirPrazoPagamento();
@@ -209,6 +219,7 @@ private:
     QButtonGroup* m_estilos = nullptr;
     ListaValores m_listaValores;
     std::unique_ptr<IRelatoriosReporting> m_relatorios;
+    std::unique_ptr<RB_Detalhe> m_rbDetalhe;
 };
 
 // The most recently created reporting window (not cleared when it is freed).
