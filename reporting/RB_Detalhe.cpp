@@ -31,15 +31,16 @@ double LarguraUtil()
     return trep::PageSetup::a4Portrait().printableWidthMm();
 }
 
-// The lots: 197 mm across the portrait page.
+// The lots: 197 mm across the portrait page. Document numbers print as
+// they stand, without thousands points.
 GradeColunas GradeAbate()
 {
     return GradeColunas({
         {"Data Lote", "DATA", 14, kData, kCentro},
         {"Abate", "DATA_ABATE", 14, kData, kCentro},
-        {"Ordem", "NUMERO_ORDEM", 11, kInteiro, kDireita},
-        {"Lote", "NUMERO_LOTE", 8, kInteiro, kDireita},
-        {"Acerto", "ID_ACERTO", 11, kInteiro, kDireita},
+        {"Ordem", "NUMERO_ORDEM", 11, QString(), kDireita},
+        {"Lote", "NUMERO_LOTE", 8, QString(), kDireita},
+        {"Acerto", "ID_ACERTO", 11, QString(), kDireita},
         {"Fornecedor", "FORNECEDOR", 48.3, QString(), kEsquerda},
         {"Prazo", "PRAZO_MEDIO", 9, kInteiro, kDireita},
         {"Cabeças", "CABECAS", 12, kInteiro, kDireita},
@@ -54,7 +55,7 @@ GradeColunas GradeCompras()
 {
     return GradeColunas({
         {"Recepção", "DATA_RECEPCAO", 14, kData, kCentro},
-        {"Nota", "NUMERO_NOTA_ENTRADA", 14, kInteiro, kDireita},
+        {"Nota", "NUMERO_NOTA_ENTRADA", 14, QString(), kDireita},
         {"Fornecedor", "FORNECEDOR", 40.3, QString(), kEsquerda},
         {"Produto", "CODIGO_PRODUTO", 10, QString(), kDireita},
         {QString(), "DESCRICAO_PRODUTO", 40, QString(), kEsquerda, true},
