@@ -21,6 +21,8 @@
 #include "reporting/JanelaRelatorios.h"
 #include "reporting/LeituraAcompanhada.h"
 #include "reporting/PlanilhaResumo.h"
+#include "reporting/RB_Analitico.h"
+#include "reporting/RB_Relatorio.h"
 #include "forms/ExportacaoRelatorio.h"
 #include "platform/xlsx/Workbook.h"
 
@@ -672,7 +674,8 @@ void TF_RReportingMateriaPrima::B_ExportarClick(QObject*)
         andamento.finish();
     }
     tapp::Dialogs& dialogos = tapp::Dialogs::instance();
-    const QString arquivo = dialogos.saveFileName(this, QStringLiteral("xlsx"));
+    const QString arquivo = dialogos.saveFileName(this, QStringLiteral("xlsx"), NomeExportacao(estilo, QStringLiteral("xlsx")),
+                                                  TiposExportacao());
     if (arquivo.isEmpty())
         return;
     const QString sobrescrever =
@@ -680,16 +683,56 @@ void TF_RReportingMateriaPrima::B_ExportarClick(QObject*)
     if (QFileInfo::exists(arquivo)
         && dialogos.messageDlg(sobrescrever, tapp::MsgType::Warning, tapp::mbYes | tapp::mbNo) != tapp::mbYes)
         return;
-    {
+    if (QFileInfo(arquivo).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0) {
+        ExportarPdf(estilo, arquivo);
+    } else {
         tapp::HourglassCursor ampulheta;
         if (estilo == kEstiloSintetico) {
             planilharesumo::gravar(Sintetico, arquivo);
         } else {
+            RB_Analitico::RotularCampos(Analitico.Q_Analitico);
             txlsx::Workbook xls;
             exportacao::gravarPlanilhaTipada(xls, Analitico.Q_Analitico, arquivo);
         }
     }
     dialogos.messageDlg(QStringLiteral("Relatório exportado com sucesso"), tapp::MsgType::Information, tapp::mbOK);
+}
+
+QStringList TF_RReportingMateriaPrima::TiposExportacao()
+{
+    return {QStringLiteral("Pasta de trabalho do Excel (*.xlsx)"), QStringLiteral("PDF (*.pdf)")};
+}
+
+// "<report> - <company> - <period>.<ext>", the company as its list shows it.
+QString TF_RReportingMateriaPrima::NomeExportacao(int estilo, const QString& extensao) const
+{
+    const QString titulo = estilo == kEstiloSintetico ? RB_Relatorio::Titulo : RB_Analitico::Titulo;
+    const QString periodo = DadosSintetico::TextoPeriodo(cxDataInicial->Date(), cxDataFinal->Date());
+    QString empresa = DBLookupComboEmpresa->currentText();
+    empresa.remove(QLatin1Char('<')).remove(QLatin1Char('>'));
+    return exportacao::nomeArquivoSugerido({titulo, empresa, periodo}, extensao);
+}
+
+// The report the preview would show, laid out under the run's progress, into
+// a PDF file; the data is the one the export has just read.
+void TF_RReportingMateriaPrima::ExportarPdf(int estilo, const QString& arquivo)
+{
+    TProgressoRelatorio andamento(this, IdiomaAtivo(), AtrasoProgressoMs);
+    trep::Report* relatorio = nullptr;
+    if (estilo == kEstiloSintetico) {
+        const bool graficos = chkGraficos->isChecked();
+        if (graficos) {
+            LeituraAcompanhada leitura({&Graficos.Q_AbateMensal, &Graficos.Q_ComprasMensal}, &andamento);
+            Graficos.Abrir(Filtros());
+        }
+        relatorio = &relatorios().RelatorioSintetico(Sintetico, graficos ? &Graficos : nullptr);
+    } else {
+        relatorio = &relatorios().RelatorioAnalitico(Analitico, ComporCabecalhoAnalitico(TextosFiltro()));
+    }
+    Montar(*relatorio, andamento);
+    andamento.finish();
+    tapp::HourglassCursor ampulheta;
+    exportacao::gravarPdf(*relatorio, arquivo);
 }
 
 // Lays the report out under the run's progress, so that the preview or the

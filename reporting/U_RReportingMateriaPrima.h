@@ -136,10 +136,13 @@ public:
     void SpeedButton1Click(QObject* sender);
     void btnProdClick(QObject* sender);
     void btnAlterarClick(QObject* sender);
-    // "Exportar": the report of the chosen mode as a workbook, after the same
-    // checks as a run (the summary: every block as its own sheet; the
-    // analytical report: its lines).
+    // "Exportar": the report of the chosen mode, after the same checks as a
+    // run, as a workbook (the summary: every block as its own sheet; the
+    // analytical report: its lines) or as PDF, as the clerk picks the file's
+    // type in the save dialog, which proposes "<report> - <company> - <period>".
     void B_ExportarClick(QObject* sender);
+    static QStringList TiposExportacao();
+    QString NomeExportacao(int estilo, const QString& extensao) const;
 
 protected:
     void FormShow(QObject* sender) override;
@@ -187,6 +190,7 @@ private:
     trep::Report& PrepararSintetico(TProgressoRelatorio& andamento);
     void PrepararDadosSintetico(const FiltrosRelatorio& filtros, TProgressoRelatorio& andamento);
     void Montar(trep::Report& relatorio, TProgressoRelatorio& andamento);
+    void ExportarPdf(int estilo, const QString& arquivo);
     int IdiomaAtivo() const;
     IRelatoriosReporting& relatorios();
     void Imprimir(trep::Report& relatorio);
