@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <memory>
 #include <tuple>
 
 namespace {
@@ -42,13 +43,6 @@ QVariant Valor(const tdb::Query& q, int linha, const char* coluna)
     return q.value(linha, q.fieldIndex(QString::fromLatin1(coluna)));
 }
 
-// A line's term as the split compares it: an empty term is 0, whole days
-// rounded half to even.
-double Dias(const QVariant& prazo)
-{
-    return ArredondarInteiroPar(prazo.isNull() ? 0.0 : prazo.toDouble());
-}
-
 // Which rows of a kind the link's figure holds.
 struct Selecao {
     std::function<bool(const tdb::Query&, int)> abate;    // a group of slaughter lines
@@ -73,9 +67,15 @@ Selecao SelecaoDe(const VinculoAnalitico& v)
         };
         break;
     case Tipo::Prazo: {
-        auto naFaixa = [v](const tdb::Query& q, int l) {
-            const double dias = Dias(Valor(q, l, "PRAZO_MEDIO"));
-            return dias >= v.PrazoInicial && dias <= v.PrazoFinal;
+        // Where the split put the term, asked once per term.
+        auto ordens = std::make_shared<QHash<double, int>>();
+        auto naFaixa = [v, ordens](const tdb::Query& q, int l) {
+            const QVariant prazo = Valor(q, l, "PRAZO_MEDIO");
+            const double dias = prazo.isNull() ? 0.0 : prazo.toDouble();
+            auto achada = ordens->constFind(dias);
+            if (achada == ordens->constEnd())
+                achada = ordens->insert(dias, OrdemDoPrazo(v.Faixas, dias));
+            return achada.value() == v.OrdemFaixa;
         };
         s.abate = naFaixa;
         s.compras = naFaixa;
@@ -155,6 +155,8 @@ QString DadosDetalhe::Descricao(const VinculoAnalitico& v)
     case Tipo::Produto:
         return v.CodigoProduto + QStringLiteral(" - ") + v.DescricaoProduto;
     case Tipo::Prazo:
+        if (v.ForaDasFaixas)
+            return v.DescricaoFaixa;
         return QStringLiteral("%1 (%2 a %3 dias)")
             .arg(v.DescricaoFaixa, QString::number(v.PrazoInicial, 'f', 0), QString::number(v.PrazoFinal, 'f', 0));
     }

@@ -140,8 +140,9 @@ RB_Detalhe::RB_Detalhe(DadosDetalhe& dados)
 
 void RB_Detalhe::Definir(const VinculoAnalitico& vinculo, const QString& textoAnalitico)
 {
-    m_analitico->setText(textoAnalitico);
-    m_report.definition().body().title().setLink(QVariant::fromValue(PedidoAnalitico{vinculo}));
+    const bool analitico = TemAnalitico(vinculo);
+    m_analitico->setText(analitico ? textoAnalitico : QString());
+    m_report.definition().body().title().setLink(analitico ? QVariant::fromValue(PedidoAnalitico{vinculo}) : QVariant());
 }
 
 void RB_Detalhe::MontarCabecalho()

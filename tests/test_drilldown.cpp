@@ -93,8 +93,8 @@ FiltrosRelatorio Periodo()
     return f;
 }
 
-// The brackets the window seeds, as its grid holds them.
-std::unique_ptr<tdb::DataSet> GradePrazos()
+// Brackets as the window's grid holds them: by default the ones it seeds.
+std::unique_ptr<tdb::DataSet> GradePrazos(const std::vector<FaixaPrazo>& faixas = PrazosPadrao())
 {
     auto ds = std::make_unique<tdb::DataSet>();
     ds->setFields({tdb::FieldDef{"DESCRICAO", tdb::FieldType::String, QString(), 0},
@@ -102,7 +102,7 @@ std::unique_ptr<tdb::DataSet> GradePrazos()
                    tdb::FieldDef{"VALOR_FINAL", tdb::FieldType::Float, QString(), 0},
                    tdb::FieldDef{"LINHA", tdb::FieldType::Float, QString(), 0}});
     std::vector<std::vector<QVariant>> rows;
-    for (const FaixaPrazo& f : PrazosPadrao())
+    for (const FaixaPrazo& f : faixas)
         rows.push_back({f.Descricao, f.ValorInicial, f.ValorFinal, QVariant()});
     ds->setRows(std::move(rows));
     ds->open();
@@ -236,11 +236,11 @@ protected:
 // The summary of the period over all companies, laid out.
 struct Resumo {
     DadosSintetico dados;
-    std::unique_ptr<tdb::DataSet> prazos = GradePrazos();
+    std::unique_ptr<tdb::DataSet> prazos;
     std::unique_ptr<RB_Relatorio> layout;
     std::shared_ptr<const trep::Document> doc;
 
-    Resumo()
+    explicit Resumo(const std::vector<FaixaPrazo>& faixas = PrazosPadrao()) : prazos(GradePrazos(faixas))
     {
         dados.Executar(Periodo(), *prazos);
         layout = std::make_unique<RB_Relatorio>(dados);
@@ -441,6 +441,31 @@ void EsperarParticipacoes(const tdb::DataSet& ds, qint64 total)
     EXPECT_NEAR(soma, 100.0, 1e-6);
 }
 
+// Every linked row of the split against its drilled lines; returns how many
+// rows had both slaughter and purchases behind them.
+int FaixasConferem(const DadosSintetico& d)
+{
+    int comAmbos = 0;
+    const tdb::DataSet& resumo = d.Q_ResumoPorPrazoPagamento;
+    for (int l = 0; l < resumo.rowCount(); ++l) {
+        const QVariant vinculo = VinculoResumo(resumo, l, d.FaixasResumo());
+        if (vinculo.isNull())
+            continue;
+        const VinculoAnalitico v = vinculo.value<VinculoAnalitico>();
+        SCOPED_TRACE(Nome(v).toStdString());
+        DadosDetalhe detalhe;
+        detalhe.Executar(Periodo(), v);
+        EXPECT_EQ(detalhe.CentavosAbate(), Centavos(Figura(resumo, l, "VALOR_ABATE")));
+        EXPECT_EQ(detalhe.CentavosCompras(), Centavos(Figura(resumo, l, "VALOR_COMPRA")));
+        EXPECT_EQ(SomaCentavos(detalhe.Q_DetalheAbate), detalhe.CentavosAbate());
+        EXPECT_EQ(SomaCentavos(detalhe.Q_DetalheCompras), detalhe.CentavosCompras());
+        EsperarParticipacoes(detalhe.Q_DetalheAbate, detalhe.CentavosAbate());
+        EsperarParticipacoes(detalhe.Q_DetalheCompras, detalhe.CentavosCompras());
+        comAmbos += !detalhe.Q_DetalheAbate.isEmpty() && !detalhe.Q_DetalheCompras.isEmpty() ? 1 : 0;
+    }
+    return comAmbos;
+}
+
 TEST_F(Detalhe, EveryDrilledLineOfEveryKindAddsUpToTheSummarysFigureToTheCent)
 {
     Resumo r;
@@ -479,27 +504,23 @@ TEST_F(Detalhe, EveryDrilledLineOfEveryKindAddsUpToTheSummarysFigureToTheCent)
         EsperarParticipacoes(notas, detalhe.CentavosCompras());
         produtosComNotas += notas.rowCount() > 1 ? 1 : 0;
     }
-    const tdb::DataSet& resumo = d.Q_ResumoPorPrazoPagamento;
-    for (int l = 0; l < resumo.rowCount(); ++l) {
-        const QVariant vinculo = VinculoResumo(resumo, l, d.FaixasResumo());
-        if (vinculo.isNull())
-            continue;
-        const VinculoAnalitico v = vinculo.value<VinculoAnalitico>();
-        SCOPED_TRACE(Nome(v).toStdString());
-        DadosDetalhe detalhe;
-        detalhe.Executar(Periodo(), v);
-        EXPECT_EQ(detalhe.CentavosAbate(), Centavos(Figura(resumo, l, "VALOR_ABATE")));
-        EXPECT_EQ(detalhe.CentavosCompras(), Centavos(Figura(resumo, l, "VALOR_COMPRA")));
-        EXPECT_EQ(SomaCentavos(detalhe.Q_DetalheAbate), detalhe.CentavosAbate());
-        EXPECT_EQ(SomaCentavos(detalhe.Q_DetalheCompras), detalhe.CentavosCompras());
-        EsperarParticipacoes(detalhe.Q_DetalheAbate, detalhe.CentavosAbate());
-        EsperarParticipacoes(detalhe.Q_DetalheCompras, detalhe.CentavosCompras());
-        faixasComAmbos += !detalhe.Q_DetalheAbate.isEmpty() && !detalhe.Q_DetalheCompras.isEmpty() ? 1 : 0;
-    }
+    faixasComAmbos = FaixasConferem(d);
     // The demo's period gives every kind of line something to split.
     EXPECT_GT(linhasComLotes, 2);
     EXPECT_GT(produtosComNotas, 2);
     EXPECT_GT(faixasComAmbos, 1);
+}
+
+// Brackets as a clerk may leave them: one inside another, a gap, days past
+// the last one. A drilled bracket holds the terms the split gave it, no more.
+TEST_F(Detalhe, ADrilledBracketHoldsTheTermsTheSplitGaveIt)
+{
+    const std::vector<FaixaPrazo> faixas{{QStringLiteral("À Vista"), 0, 0},
+                                         {QStringLiteral("Até 60 Dias"), 1, 60},
+                                         {QStringLiteral("De 10 a 30 Dias"), 10, 30},
+                                         {QStringLiteral("De 90 a 120 Dias"), 90, 120}};
+    Resumo r(faixas);
+    EXPECT_GT(FaixasConferem(r.dados), 1);
 }
 
 // Cents that a per-line rounding would lose or gain: the figure keeps them.
