@@ -11,8 +11,10 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace exportacao {
 
@@ -21,6 +23,9 @@ namespace {
 const QString kNomePlanilha = QStringLiteral("Relatório");
 constexpr int kFolgaTitulo = 3;
 constexpr int kFolgaValor = 10;
+// A typed column's air beside its widest text.
+constexpr int kFolgaTipada = 2;
+const QString kFormatoData = QStringLiteral("dd/mm/yyyy");
 
 // Walks the rows from the first with the grids that show them frozen, so a
 // long export does not repaint them row by row.
@@ -62,6 +67,45 @@ void escreverTipado(txlsx::Workbook& xls, int coluna, int linha, const tdb::Fiel
     }
 }
 
+// How wide the text of a typed cell shows in a spreadsheet: numbers in the
+// general format (up to 11 characters), date-times in their number format.
+int larguraTipada(const tdb::Field& campo, bool soData)
+{
+    switch (campo.type()) {
+    case tdb::FieldType::Float:
+        return QString::number(campo.AsFloat(), 'g', 10).length();
+    case tdb::FieldType::Integer:
+        return QString::number(campo.AsInteger()).length();
+    case tdb::FieldType::DateTime:
+        return soData ? kFormatoData.length() : QString::fromLatin1(txlsx::Workbook::kDateTimeFormat).length();
+    default:
+        return campo.displayText().length();
+    }
+}
+
+// The date-time fields whose values all fall on midnight: they show as dates.
+std::vector<bool> camposSoData(tdb::DataSet& registros)
+{
+    std::vector<bool> soData(static_cast<size_t>(registros.fieldCount()), false);
+    for (int c = 0; c < registros.fieldCount(); ++c) {
+        if (registros.fieldDef(c).type != tdb::FieldType::DateTime)
+            continue;
+        bool todas = true;
+        for (int r = 0; r < registros.rowCount() && todas; ++r) {
+            const QVariant v = registros.value(r, c);
+            todas = v.isNull() || v.toDateTime().time() == QTime(0, 0);
+        }
+        soData[static_cast<size_t>(c)] = todas;
+    }
+    return soData;
+}
+
+// The name a spreadsheet program gives its n-th sheet, in the clerk's language.
+QString nomePlanilhaVazia(int indice)
+{
+    return QStringLiteral("Planilha%1").arg(indice + 1);
+}
+
 void alargarColuna(txlsx::Workbook& xls, int coluna, int comprimento, int folga)
 {
     if (xls.columnWidth(0, coluna) < comprimento)
@@ -98,17 +142,33 @@ void gravarPlanilhaTipada(txlsx::Workbook& xls, tdb::DataSet& registros, const Q
 {
     xls.clearSheet(0);
     xls.setFileName(caminho);
-    xls.appendSheet();
+    const int vazia = xls.appendSheet();
+    xls.renameSheet(vazia, nomePlanilhaVazia(vazia));
     xls.renameSheet(0, kNomePlanilha);
 
+    const std::vector<bool> soData = camposSoData(registros);
     PercursoRegistros percurso(registros);
     const int campos = registros.fieldCount();
-    for (int coluna = 0; coluna < campos; ++coluna)
-        xls.writeText(0, coluna, 0, registros.field(coluna).displayName());
-    for (int linha = 1; !registros.eof(); registros.next(), ++linha) {
-        for (int coluna = 0; coluna < campos; ++coluna)
-            escreverTipado(xls, coluna, linha, registros.field(coluna));
+    std::vector<int> larguras(static_cast<size_t>(campos), 0);
+    for (int coluna = 0; coluna < campos; ++coluna) {
+        const QString titulo = registros.field(coluna).displayName();
+        xls.writeText(0, coluna, 0, titulo);
+        larguras[static_cast<size_t>(coluna)] = titulo.length();
     }
+    for (int linha = 1; !registros.eof(); registros.next(), ++linha) {
+        for (int coluna = 0; coluna < campos; ++coluna) {
+            const tdb::Field campo = registros.field(coluna);
+            const bool data = soData[static_cast<size_t>(coluna)];
+            escreverTipado(xls, coluna, linha, campo);
+            if (data)
+                xls.setCellFormat(0, coluna, linha, txlsx::CellFormat{kFormatoData, false});
+            int& largura = larguras[static_cast<size_t>(coluna)];
+            largura = std::max(largura, larguraTipada(campo, data));
+        }
+    }
+    // Wide enough for every value, so no number or date shows as "###".
+    for (int coluna = 0; coluna < campos; ++coluna)
+        xls.setColumnWidth(0, coluna, larguras[static_cast<size_t>(coluna)] + kFolgaTipada);
     xls.save();
 }
 
@@ -131,6 +191,29 @@ void gravarPlanilhaDetectada(tdb::DataSet& registros, const QString& caminho, in
         }
     }
     xls.save(caminho);
+}
+
+QString nomeArquivoSugerido(const QStringList& partes, const QString& extensao)
+{
+    QStringList limpas;
+    for (QString parte : partes) {
+        // What no file system takes in a name, nor a shell without quotes
+        // can be trusted with: a date's "/" would make it a folder.
+        for (QChar& c : parte)
+            if (QStringLiteral("\\/:*?\"<>|").contains(c) || c.category() == QChar::Other_Control)
+                c = QLatin1Char('-');
+        parte = parte.simplified();
+        while (!parte.isEmpty() && (parte.front() == QLatin1Char('-') || parte.front() == QLatin1Char('.')
+                                    || parte.front() == QLatin1Char(' ')))
+            parte.remove(0, 1);
+        while (!parte.isEmpty() && (parte.back() == QLatin1Char('-') || parte.back() == QLatin1Char('.')
+                                    || parte.back() == QLatin1Char(' ')))
+            parte.chop(1);
+        if (!parte.isEmpty())
+            limpas << parte;
+    }
+    const QString nome = limpas.isEmpty() ? QStringLiteral("Relatório") : limpas.join(QStringLiteral(" - "));
+    return nome + QLatin1Char('.') + extensao;
 }
 
 bool textoComoNumero(const QString& texto, const tapp::FormatSettings& fs, double* valor)

@@ -18,6 +18,7 @@
 #include "reporting/LeituraAcompanhada.h"
 #include "reporting/PlanilhaResumo.h"
 #include "reporting/PrazoPagamento.h"
+#include "reporting/RB_Analitico.h"
 #include "reporting/ReportJson.h"
 
 #include <QJsonDocument>
@@ -160,6 +161,7 @@ void ExecutarAnalitico(const BatchOptions& o, const FiltrosRelatorio& f, trep::R
     if (!o.arquivoPdf.isEmpty()
         && !GravarPdfAnalitico(dados, ComporCabecalhoAnalitico(TextosFiltro(f)), o.arquivoPdf, erro, &progresso))
         throw tapp::Error(erro);
+    RB_Analitico::RotularCampos(dados.Q_Analitico);
     GravarPlanilha(o, dados.Q_Analitico);
     Publicar(o, JsonAnalitico(dados));
 }

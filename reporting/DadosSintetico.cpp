@@ -225,9 +225,50 @@ QStringList SqlRelatorio(const tdb::Dialect& d)
     };
 }
 
+// The slaughter table dates a line by its lot, the last day extended.
+QString PeriodoAbate(const tdb::Dialect& d)
+{
+    return "la.DATA BETWEEN :DATA_INICIAL AND " + d.endOfDay(":DATA_FINAL");
+}
+
+// The split dates a slaughter line by its order's slaughter day, the last day
+// not extended.
+QString PeriodoAbatePorPrazo()
+{
+    return QStringLiteral("OC.DATA_ABATE BETWEEN :DATA_INICIAL AND :DATA_FINAL");
+}
+
+// The conditions on the raw-material rows (alias RM) of the purchase table.
+QStringList CondicoesCompras(const tdb::Dialect& d)
+{
+    return {
+        FiltroEmpresa("RM.CODIGO_EMPRESA"),
+        "RM.DATA_RECEPCAO BETWEEN :DATA_INICIAL AND " + d.endOfDay(":DATA_FINAL"),
+        "RM.TIPO_RECEPCAO IN ('R', 'C', 'M')",
+    };
+}
+
+// ... and of the split: every kind of reception, the last day not extended.
+QStringList CondicoesComprasPorPrazo()
+{
+    return {
+        FiltroEmpresa("RM.CODIGO_EMPRESA"),
+        QStringLiteral("RM.DATA_RECEPCAO BETWEEN :DATA_INICIAL AND :DATA_FINAL"),
+    };
+}
+
+// " WHERE a", "   AND b", ... at a margin.
+QStringList Onde(const QStringList& condicoes, const QString& margem)
+{
+    QStringList out;
+    for (int i = 0; i < condicoes.size(); ++i)
+        out << margem + (i == 0 ? QStringLiteral(" WHERE ") : QStringLiteral("   AND ")) + condicoes.at(i);
+    return out;
+}
+
 QStringList SqlAbate(const tdb::Dialect& d)
 {
-    const QString periodo = "la.DATA BETWEEN :DATA_INICIAL AND " + d.endOfDay(":DATA_FINAL");
+    const QString periodo = PeriodoAbate(d);
     QStringList sql = {
         "SELECT R.*,",
         "       DECODE(R.SEXO, 'F', 'FÊMEAS', 'M', 'MACHOS') TIPO_SEXO,",
@@ -266,7 +307,7 @@ QStringList SqlAbate(const tdb::Dialect& d)
 
 QStringList SqlCompras(const tdb::Dialect& d)
 {
-    return {
+    QStringList sql = {
         "SELECT RM.SEQUENCIAL_PRODUTO,",
         "       RM.CODIGO_PRODUTO,",
         "       RM.DESCRICAO_PRODUTO,",
@@ -280,12 +321,11 @@ QStringList SqlCompras(const tdb::Dialect& d)
         "       SUM(RM.PESO_NOTA) - SUM(RM.PESO_RECEPCAO) PESO_DIFERENCA,",
         "       SUM(RM.VALOR_UNITARIO * RM.PESO_NOTA) - SUM(RM.VALOR_UNITARIO * RM.PESO_RECEPCAO) VALOR_DIFERENCA",
         "  FROM TALVO_PEC.V_RELACAO_MATERIAPRIMA RM",
-        " WHERE " + FiltroEmpresa("RM.CODIGO_EMPRESA"),
-        "   AND RM.DATA_RECEPCAO BETWEEN :DATA_INICIAL AND " + d.endOfDay(":DATA_FINAL"),
-        "   AND RM.TIPO_RECEPCAO IN ('R', 'C', 'M')",
-        " GROUP BY RM.DESCRICAO_PRODUTO, RM.CODIGO_PRODUTO, RM.SEQUENCIAL_PRODUTO",
-        " ORDER BY RM.DESCRICAO_PRODUTO, RM.CODIGO_PRODUTO",
     };
+    sql << Onde(CondicoesCompras(d), QString());
+    sql << " GROUP BY RM.DESCRICAO_PRODUTO, RM.CODIGO_PRODUTO, RM.SEQUENCIAL_PRODUTO"
+        << " ORDER BY RM.DESCRICAO_PRODUTO, RM.CODIGO_PRODUTO";
+    return sql;
 }
 
 // Slaughter by the order's slaughter date and purchases by reception date,
@@ -305,16 +345,16 @@ QStringList SqlValorPorPrazo(const tdb::Dialect& d)
         "               0 VALOR_TOTAL_COMPRA",
         "          FROM (",
     };
-    sql << Recuado(SqlAbatePorPrazo(d, "OC.DATA_ABATE BETWEEN :DATA_INICIAL AND :DATA_FINAL"), "                ");
+    sql << Recuado(SqlAbatePorPrazo(d, PeriodoAbatePorPrazo()), "                ");
     sql << "               ) AB"
         << "        UNION ALL"
         << "        SELECT NVL(RM.PRAZO_MEDIO, 0) PRAZO_MEDIO,"
         << "               0 VALOR_TOTAL_ABATE,"
         << "               (RM.VALOR_UNITARIO * RM.PESO_NOTA) VALOR_TOTAL_COMPRA"
-        << "          FROM TALVO_PEC.V_RELACAO_MATERIAPRIMA RM"
-        << "         WHERE " + FiltroEmpresa("RM.CODIGO_EMPRESA")
-        << "           AND RM.DATA_RECEPCAO BETWEEN :DATA_INICIAL AND :DATA_FINAL) TMP"
-        << " GROUP BY TMP.PRAZO_MEDIO ORDER BY TMP.PRAZO_MEDIO DESC";
+        << "          FROM TALVO_PEC.V_RELACAO_MATERIAPRIMA RM";
+    sql << Onde(CondicoesComprasPorPrazo(), QStringLiteral("        "));
+    sql.last() += QStringLiteral(") TMP");
+    sql << " GROUP BY TMP.PRAZO_MEDIO ORDER BY TMP.PRAZO_MEDIO DESC";
     return sql;
 }
 
@@ -473,4 +513,24 @@ void DadosSintetico::PreencherResumo(const std::vector<LinhaResumoPorPrazo>& lin
 QStringList SqlAbateAgrupadoSintetico(const tdb::Dialect& d, const QString& filtroPeriodo)
 {
     return SqlAbatePorPrazo(d, filtroPeriodo);
+}
+
+QStringList SqlLinhasAbateSintetico(const tdb::Dialect& d, const QString& filtroPeriodo)
+{
+    return SqlLinhasAbate(d, filtroPeriodo);
+}
+
+OrigemResumo OrigemTabelas(const tdb::Dialect& d)
+{
+    return {PeriodoAbate(d), CondicoesCompras(d)};
+}
+
+OrigemResumo OrigemDivisaoPorPrazo()
+{
+    return {PeriodoAbatePorPrazo(), CondicoesComprasPorPrazo()};
+}
+
+void DefinirParametrosSintetico(tdb::Query& q, const FiltrosRelatorio& filtros)
+{
+    DefinirParametros(q, filtros);
 }

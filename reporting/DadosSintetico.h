@@ -67,3 +67,24 @@ class Dialect;
 // the filter uses. Summaries of the same lines over other buckets (the
 // charts' months) start from it, so they price a line as the report does.
 QStringList SqlAbateAgrupadoSintetico(const tdb::Dialect& d, const QString& filtroPeriodo);
+
+// The single lines of the summary's slaughter (one per priced weighing line
+// of a lot of a settlement, with its share of the settlement's value), before
+// SqlAbateAgrupadoSintetico sums them. A drill-down reads them to show which
+// lots make up a figure.
+QStringList SqlLinhasAbateSintetico(const tdb::Dialect& d, const QString& filtroPeriodo);
+
+// Where a part of the summary takes its rows from: the slaughter period
+// (for SqlLinhasAbateSintetico and SqlAbateAgrupadoSintetico) and the
+// conditions on the raw-material rows, alias RM of
+// TALVO_PEC.V_RELACAO_MATERIAPRIMA. The slaughter and purchase tables and
+// the split by bracket date their rows differently.
+struct OrigemResumo {
+    QString PeriodoAbate;
+    QStringList CondicoesCompras;
+};
+OrigemResumo OrigemTabelas(const tdb::Dialect& d);
+OrigemResumo OrigemDivisaoPorPrazo();
+
+// Binds the run's company and period to the names a statement uses.
+void DefinirParametrosSintetico(tdb::Query& q, const FiltrosRelatorio& filtros);

@@ -2,6 +2,8 @@
 
 #include "platform/db/DataSet.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString kTodos = QStringLiteral("<Todos>");
@@ -25,10 +27,31 @@ QString Dias(double dias)
 
 bool VinculoAnalitico::operator==(const VinculoAnalitico& o) const
 {
+    const auto mesmasFaixas = [](const std::vector<FaixaPrazo>& a, const std::vector<FaixaPrazo>& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const FaixaPrazo& x, const FaixaPrazo& y) {
+            return x.Descricao == y.Descricao && x.ValorInicial == y.ValorInicial && x.ValorFinal == y.ValorFinal;
+        });
+    };
     return tipo == o.tipo && Sexo == o.Sexo && IdGrupoEspecie == o.IdGrupoEspecie && IdGenero == o.IdGenero
         && TipoSexo == o.TipoSexo && DescricaoGenero == o.DescricaoGenero && CodigoProduto == o.CodigoProduto
         && DescricaoProduto == o.DescricaoProduto && DescricaoFaixa == o.DescricaoFaixa
-        && PrazoInicial == o.PrazoInicial && PrazoFinal == o.PrazoFinal;
+        && PrazoInicial == o.PrazoInicial && PrazoFinal == o.PrazoFinal && OrdemFaixa == o.OrdemFaixa
+        && ForaDasFaixas == o.ForaDasFaixas && mesmasFaixas(Faixas, o.Faixas);
+}
+
+int OrdemDoPrazo(const std::vector<FaixaPrazo>& faixas, double prazoMedio)
+{
+    // One term worth 1 in every column: the row that shows it is its row.
+    const ValorPorPrazo prazo{prazoMedio, 1, 1, 2};
+    for (const LinhaResumoPorPrazo& l : GerarResumoPorPrazo({prazo}, faixas, TotaisPorPrazo{1, 1, 2}))
+        if (l.ValorAbate != 0)
+            return l.Ordem;
+    return 0;
+}
+
+bool TemAnalitico(const VinculoAnalitico& vinculo)
+{
+    return !vinculo.ForaDasFaixas;
 }
 
 QVariant VinculoAbate(const tdb::DataSet& Q_Abate, int linha)
@@ -67,15 +90,21 @@ QVariant VinculoCompras(const tdb::DataSet& Q_Compras, int linha)
 QVariant VinculoResumo(const tdb::DataSet& Q_ResumoPorPrazoPagamento, int linha, const std::vector<FaixaPrazo>& faixas)
 {
     const int ordem = Campo(Q_ResumoPorPrazoPagamento, linha, "ORDEM").toInt();
-    if (ordem < 1 || ordem > static_cast<int>(faixas.size()))
+    const int brackets = static_cast<int>(faixas.size());
+    if (ordem < 1 || ordem > brackets + 1)
         return QVariant();
-    const FaixaPrazo& faixa = faixas[static_cast<size_t>(ordem - 1)];
     VinculoAnalitico v;
     v.tipo = VinculoAnalitico::Tipo::Prazo;
     v.DescricaoFaixa = Campo(Q_ResumoPorPrazoPagamento, linha, "DESCRICAO").toString();
-    // The split compares whole days, the bounds rounded half to even.
-    v.PrazoInicial = ArredondarInteiroPar(faixa.ValorInicial);
-    v.PrazoFinal = ArredondarInteiroPar(faixa.ValorFinal);
+    v.OrdemFaixa = ordem;
+    v.Faixas = faixas;
+    v.ForaDasFaixas = ordem == brackets + 1;
+    if (!v.ForaDasFaixas) {
+        // The split compares whole days, the bounds rounded half to even.
+        const FaixaPrazo& faixa = faixas[static_cast<size_t>(ordem - 1)];
+        v.PrazoInicial = ArredondarInteiroPar(faixa.ValorInicial);
+        v.PrazoFinal = ArredondarInteiroPar(faixa.ValorFinal);
+    }
     return QVariant::fromValue(v);
 }
 
@@ -134,6 +163,12 @@ CabecalhoAnalitico CabecalhoDetalhe(TextosFiltroAnalitico textos, const VinculoA
     CabecalhoAnalitico c = ComporCabecalhoAnalitico(textos);
     c.ppPrazo = prazo;
     return c;
+}
+
+QStringList TextosDetalharLinha()
+{
+    return {QStringLiteral("Ver as linhas deste valor"), QStringLiteral("Ver las líneas de este valor"),
+            QStringLiteral("Show the lines behind this figure")};
 }
 
 QStringList TextosAbrirAnalitico()

@@ -22,8 +22,9 @@ class DataSet;
 //     species group and kind (the summary's "Espécie" prints the kind), so
 //     the sex is part of the filter through the species;
 //   - purchases: the purchase lines of the line's product;
-//   - a bracket: the slaughter and purchase lines whose payment term lies in
-//     the bracket's days.
+//   - a bracket: the slaughter and purchase lines whose payment term the
+//     split puts in the bracket's row (a row for the terms outside every
+//     bracket has no analytical selection of its own).
 // The window's own analytical filters (supplier, municipality, state, ...)
 // play no part: the summary does not use them either.
 struct VinculoAnalitico {
@@ -43,10 +44,15 @@ struct VinculoAnalitico {
     QString DescricaoProduto;
 
     // Prazo: the bracket's description and its bounds as the split compares
-    // them (whole days).
+    // them (whole days); the row's ORDEM and the brackets of the split it
+    // belongs to, so that a drill-down puts a term where the split did.
     QString DescricaoFaixa;
     double PrazoInicial = 0;
     double PrazoFinal = 0;
+    int OrdemFaixa = 0;
+    std::vector<FaixaPrazo> Faixas;
+    // The row after the last bracket: the terms no bracket holds.
+    bool ForaDasFaixas = false;
 
     bool operator==(const VinculoAnalitico& o) const;
     bool operator!=(const VinculoAnalitico& o) const { return !(*this == o); }
@@ -56,10 +62,19 @@ Q_DECLARE_METATYPE(VinculoAnalitico)
 
 // The link of a row of Q_Abate, Q_Compras or Q_ResumoPorPrazoPagamento; a
 // null value when the row links nowhere (a product code that is not a plain
-// positive number, a bracket the split does not know).
+// positive number, a row the split does not know). The row after the last
+// bracket (ORDEM n + 1) is the terms outside every bracket.
 QVariant VinculoAbate(const tdb::DataSet& Q_Abate, int linha);
 QVariant VinculoCompras(const tdb::DataSet& Q_Compras, int linha);
 QVariant VinculoResumo(const tdb::DataSet& Q_ResumoPorPrazoPagamento, int linha, const std::vector<FaixaPrazo>& faixas);
+
+// The row of the split (its ORDEM) that takes a term's value under the
+// brackets `faixas`: the split itself is asked; 0 when no row takes it.
+int OrdemDoPrazo(const std::vector<FaixaPrazo>& faixas, double prazoMedio);
+
+// Whether a link has an analytical report of its own lines (the terms outside
+// every bracket have none: the analytical filter is one range of days).
+bool TemAnalitico(const VinculoAnalitico& vinculo);
 
 // The analytical filters of a link: the summary run's company and period and
 // what the link narrows.
@@ -69,5 +84,8 @@ FiltrosRelatorio FiltrosDetalhe(const FiltrosRelatorio& resumo, const VinculoAna
 // shows them (from `textos`), "all" for the filters the link does not set.
 CabecalhoAnalitico CabecalhoDetalhe(TextosFiltroAnalitico textos, const VinculoAnalitico& vinculo);
 
-// The tool tip of a link, in languages 1 (Portuguese), 2 (Spanish), 3 (English).
+// The tool tips of a summary line's link (to its drilled page) and of the
+// drilled page's link (to the analytical report), in languages 1
+// (Portuguese), 2 (Spanish), 3 (English).
+QStringList TextosDetalharLinha();
 QStringList TextosAbrirAnalitico();

@@ -11,6 +11,8 @@
 const QString GraficosResumo::TituloPrazo = QStringLiteral("Abate e Compras por Prazo de Pagamento");
 const QString GraficosResumo::TituloArroba = QStringLiteral("Abate: Valor por @ por Espécie - 12 meses");
 const QString GraficosResumo::TituloCompras = QStringLiteral("Compras: Valor por Mês - 12 meses");
+const QString GraficosResumo::UnidadeValor = QStringLiteral("R$");
+const QString GraficosResumo::UnidadeArroba = QStringLiteral("R$/@");
 
 namespace {
 
@@ -33,6 +35,15 @@ QString Formatar(const QString& mascara, double valor)
 double Numero(const tdb::DataSet& ds, int linha, const char* campo)
 {
     return ds.value(linha, ds.fieldIndex(QString::fromLatin1(campo))).toDouble();
+}
+
+// A bracket's share as its bar's text. A share the split rounds to 0 % while
+// its bar stands shows as "<1%": "0%" over a visible bar reads as nothing.
+QString TextoParticipacao(double valor, double percentual)
+{
+    if (valor > 0 && percentual < 0.5)
+        return QStringLiteral("<1%");
+    return Formatar(kInteiro, percentual) + QLatin1Char('%');
 }
 
 QColor CorEspecie(size_t i)
@@ -66,9 +77,9 @@ trep::ChartData GraficoPrazo(const tdb::DataSet& resumo)
     for (int linha = 0; linha < resumo.rowCount(); ++linha) {
         data.categories << resumo.value(linha, descricao).toString();
         abate.values.push_back(Numero(resumo, linha, "VALOR_ABATE"));
-        abate.labels << Formatar(kInteiro, Numero(resumo, linha, "PERCENTUAL_ABATE")) + QLatin1Char('%');
+        abate.labels << TextoParticipacao(Numero(resumo, linha, "VALOR_ABATE"), Numero(resumo, linha, "PERCENTUAL_ABATE"));
         compra.values.push_back(Numero(resumo, linha, "VALOR_COMPRA"));
-        compra.labels << Formatar(kInteiro, Numero(resumo, linha, "PERCENTUAL_COMPRA")) + QLatin1Char('%');
+        compra.labels << TextoParticipacao(Numero(resumo, linha, "VALOR_COMPRA"), Numero(resumo, linha, "PERCENTUAL_COMPRA"));
     }
     data.series = {abate, compra};
     return data;
@@ -125,12 +136,14 @@ GraficosResumo::GraficosResumo(trep::Report& relatorio, const DadosSintetico& da
         const QString& titulo;
         trep::Chart::Style estilo;
         QString mascaraEixo;
+        QString unidade;
         std::function<trep::ChartData()> dados;
     } blocos[] = {
-        {TituloPrazo, trep::Chart::Style::Bars, kInteiro, [this] { return GraficoPrazo(m_dados.Q_ResumoPorPrazoPagamento); }},
-        {TituloArroba, trep::Chart::Style::Lines, kValor,
+        {TituloPrazo, trep::Chart::Style::Bars, kInteiro, UnidadeValor,
+         [this] { return GraficoPrazo(m_dados.Q_ResumoPorPrazoPagamento); }},
+        {TituloArroba, trep::Chart::Style::Lines, kValor, UnidadeArroba,
          [this] { return m_graficos ? GraficoArroba(*m_graficos) : trep::ChartData(); }},
-        {TituloCompras, trep::Chart::Style::Bars, kInteiro,
+        {TituloCompras, trep::Chart::Style::Bars, kInteiro, UnidadeValor,
          [this] { return m_graficos ? GraficoCompras(*m_graficos) : trep::ChartData(); }},
     };
     double y = 0;
@@ -138,6 +151,7 @@ GraficosResumo::GraficosResumo(trep::Report& relatorio, const DadosSintetico& da
         BarraTitulo(*m_pagina, y, largura, b.titulo);
         m_pagina->addChart({0, y + kAlturaBarra + 1, largura, kAlturaGrafico}, b.estilo)
             .setAxisMask(b.mascaraEixo)
+            .setAxisTitle(b.unidade)
             .setSource(b.dados);
         y += kAlturaBloco;
     }

@@ -38,6 +38,9 @@ public:
     static const QString TituloPrazo;
     static const QString TituloArroba;
     static const QString TituloCompras;
+    // The units of the value axes: money, and money per arroba.
+    static const QString UnidadeValor;
+    static const QString UnidadeArroba;
 
     static QColor CorAbate();
     static QColor CorCompras();

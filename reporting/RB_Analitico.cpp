@@ -65,6 +65,26 @@ GradeColunas GradeAnalitico()
     });
 }
 
+// The columns' captions as the fields' display labels. A column joined to
+// the one before it (the supplier's name after its code) is named after that
+// one's caption.
+std::vector<std::pair<QString, QString>> RotulosColunas()
+{
+    const GradeColunas grade = GradeAnalitico();
+    std::vector<std::pair<QString, QString>> rotulos;
+    QString anterior;
+    for (int i = 0; i < grade.quantidade(); ++i) {
+        const ColunaRelatorio& c = grade.coluna(i);
+        if (c.juntaAnterior && c.titulo.isEmpty())
+            rotulos.emplace_back(c.campo, anterior + QStringLiteral(" (Nome)"));
+        else
+            rotulos.emplace_back(c.campo, c.titulo);
+        if (!c.titulo.isEmpty())
+            anterior = c.titulo;
+    }
+    return rotulos;
+}
+
 // The figures of a totals row, in column order: the block's and the report's
 // totals, columns of the query equal on every row of their scope, and the
 // average term, which the engine computes over the rows the scope printed.
@@ -117,6 +137,23 @@ trep::DBCalc& LinhaTotais(trep::Band& banda, const GradeColunas& grade, bool ger
 }
 
 } // namespace
+
+void RB_Analitico::RotularCampos(tdb::DataSet& analitico)
+{
+    for (const auto& [campo, rotulo] : RotulosColunas())
+        analitico.setDisplayLabel(campo, rotulo);
+    // The totals the report prints under the columns, by block and overall.
+    for (const TotalColuna& t : kTotais) {
+        if (t.media)
+            continue;
+        const QString coluna = GradeAnalitico().coluna(GradeAnalitico().indice(QString::fromLatin1(t.coluna))).titulo;
+        const bool media = QString::fromLatin1(t.porSexo).startsWith(QLatin1String("MEDIA_"));
+        const QString base = media ? QStringLiteral("Média ") + coluna : coluna;
+        analitico.setDisplayLabel(QString::fromLatin1(t.porSexo), base + QStringLiteral(" (Total do Bloco)"));
+        if (t.geral)
+            analitico.setDisplayLabel(QString::fromLatin1(t.geral), base + QStringLiteral(" (Total Geral)"));
+    }
+}
 
 RB_Analitico::RB_Analitico(DadosAnalitico& dados, const CabecalhoAnalitico& cabecalho)
     : RB_Analitico(dados, cabecalho, LogotipoEmpresa)

@@ -9,6 +9,9 @@
 
 class DadosAnalitico;
 struct CabecalhoAnalitico;
+namespace tdb {
+class DataSet;
+}
 namespace trep {
 class Image;
 class Label;
@@ -36,6 +39,11 @@ public:
     // Before each page header prints: the logo of the session's company, or an
     // empty frame when it has none.
     void ppHeaderBand2BeforePrint();
+
+    // The report's column captions (and those of its totals) as the display
+    // labels of the analytical data's fields, so that an export titles its
+    // columns as the report does. Set them again after every run.
+    static void RotularCampos(tdb::DataSet& analitico);
 
     static const QString Titulo;
     static const QString Rodape;

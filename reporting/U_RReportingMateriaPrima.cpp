@@ -21,6 +21,8 @@
 #include "reporting/JanelaRelatorios.h"
 #include "reporting/LeituraAcompanhada.h"
 #include "reporting/PlanilhaResumo.h"
+#include "reporting/RB_Analitico.h"
+#include "reporting/RB_Relatorio.h"
 #include "forms/ExportacaoRelatorio.h"
 #include "platform/xlsx/Workbook.h"
 
@@ -672,7 +674,8 @@ void TF_RReportingMateriaPrima::B_ExportarClick(QObject*)
         andamento.finish();
     }
     tapp::Dialogs& dialogos = tapp::Dialogs::instance();
-    const QString arquivo = dialogos.saveFileName(this, QStringLiteral("xlsx"));
+    const QString arquivo = dialogos.saveFileName(this, QStringLiteral("xlsx"), NomeExportacao(estilo, QStringLiteral("xlsx")),
+                                                  TiposExportacao());
     if (arquivo.isEmpty())
         return;
     const QString sobrescrever =
@@ -680,16 +683,56 @@ void TF_RReportingMateriaPrima::B_ExportarClick(QObject*)
     if (QFileInfo::exists(arquivo)
         && dialogos.messageDlg(sobrescrever, tapp::MsgType::Warning, tapp::mbYes | tapp::mbNo) != tapp::mbYes)
         return;
-    {
+    if (QFileInfo(arquivo).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0) {
+        ExportarPdf(estilo, arquivo);
+    } else {
         tapp::HourglassCursor ampulheta;
         if (estilo == kEstiloSintetico) {
             planilharesumo::gravar(Sintetico, arquivo);
         } else {
+            RB_Analitico::RotularCampos(Analitico.Q_Analitico);
             txlsx::Workbook xls;
             exportacao::gravarPlanilhaTipada(xls, Analitico.Q_Analitico, arquivo);
         }
     }
     dialogos.messageDlg(QStringLiteral("Relatório exportado com sucesso"), tapp::MsgType::Information, tapp::mbOK);
+}
+
+QStringList TF_RReportingMateriaPrima::TiposExportacao()
+{
+    return {QStringLiteral("Pasta de trabalho do Excel (*.xlsx)"), QStringLiteral("PDF (*.pdf)")};
+}
+
+// "<report> - <company> - <period>.<ext>", the company as its list shows it.
+QString TF_RReportingMateriaPrima::NomeExportacao(int estilo, const QString& extensao) const
+{
+    const QString titulo = estilo == kEstiloSintetico ? RB_Relatorio::Titulo : RB_Analitico::Titulo;
+    const QString periodo = DadosSintetico::TextoPeriodo(cxDataInicial->Date(), cxDataFinal->Date());
+    QString empresa = DBLookupComboEmpresa->currentText();
+    empresa.remove(QLatin1Char('<')).remove(QLatin1Char('>'));
+    return exportacao::nomeArquivoSugerido({titulo, empresa, periodo}, extensao);
+}
+
+// The report the preview would show, laid out under the run's progress, into
+// a PDF file; the data is the one the export has just read.
+void TF_RReportingMateriaPrima::ExportarPdf(int estilo, const QString& arquivo)
+{
+    TProgressoRelatorio andamento(this, IdiomaAtivo(), AtrasoProgressoMs);
+    trep::Report* relatorio = nullptr;
+    if (estilo == kEstiloSintetico) {
+        const bool graficos = chkGraficos->isChecked();
+        if (graficos) {
+            LeituraAcompanhada leitura({&Graficos.Q_AbateMensal, &Graficos.Q_ComprasMensal}, &andamento);
+            Graficos.Abrir(Filtros());
+        }
+        relatorio = &relatorios().RelatorioSintetico(Sintetico, graficos ? &Graficos : nullptr);
+    } else {
+        relatorio = &relatorios().RelatorioAnalitico(Analitico, ComporCabecalhoAnalitico(TextosFiltro()));
+    }
+    Montar(*relatorio, andamento);
+    andamento.finish();
+    tapp::HourglassCursor ampulheta;
+    exportacao::gravarPdf(*relatorio, arquivo);
 }
 
 // Lays the report out under the run's progress, so that the preview or the
@@ -730,12 +773,12 @@ void TF_RReportingMateriaPrima::Imprimir(trep::Report& relatorio)
     relatorio.send(relatorio.deviceType());
 }
 
-void TF_RReportingMateriaPrima::Visualizar(trep::Report& relatorio)
+void TF_RReportingMateriaPrima::Visualizar(trep::Report& relatorio, const QString& dica)
 {
     relatorio.setDeviceType(QStringLiteral("Screen"));
     // Released on every way out, an error inside the preview included.
     const std::unique_ptr<TF_Preview> preview = std::make_unique<TF_Preview>(this);
-    LigarDetalhamento(*preview);
+    LigarDetalhamento(*preview, dica.isEmpty() ? acDetalharLinha->text() : dica);
     preview->Execute(&relatorio);
 }
 
@@ -743,33 +786,57 @@ void TF_RReportingMateriaPrima::Visualizar(trep::Report& relatorio)
 
 void TF_RReportingMateriaPrima::criarDetalhamento()
 {
-    acAbrirAnalitico = new QAction(this);
-    acAbrirAnalitico->setObjectName(QStringLiteral("acAbrirAnalitico"));
-    const QStringList textos = TextosAbrirAnalitico();
-    siLang_F_Print_Form5.add(QStringLiteral("acAbrirAnalitico"), QStringLiteral("caption"), textos);
-    // The table was applied before this entry existed.
     const int idioma = siLang_F_Print_Form5.language();
-    acAbrirAnalitico->setText(textos.value(idioma - 1, textos.first()));
+    auto acao = [&](const char* nome, const QStringList& textos) {
+        QAction* a = new QAction(this);
+        a->setObjectName(QString::fromLatin1(nome));
+        siLang_F_Print_Form5.add(a->objectName(), QStringLiteral("caption"), textos);
+        // The table was applied before this entry existed.
+        a->setText(textos.value(idioma - 1, textos.first()));
+        return a;
+    };
+    acDetalharLinha = acao("acDetalharLinha", TextosDetalharLinha());
+    acAbrirAnalitico = acao("acAbrirAnalitico", TextosAbrirAnalitico());
 }
 
-void TF_RReportingMateriaPrima::LigarDetalhamento(TF_Preview& preview)
+void TF_RReportingMateriaPrima::LigarDetalhamento(TF_Preview& preview, const QString& dica)
 {
-    preview.ppViewer1->setLinkToolTip(acAbrirAnalitico->text());
+    preview.ppViewer1->setLinkToolTip(dica);
     // The run's selections, as they were when its report was prepared.
     const FiltrosRelatorio filtros = Filtros();
     const TextosFiltroAnalitico textos = TextosFiltro();
     QPointer<TF_Preview> dono(&preview);
     connect(preview.ppViewer1, &trep::Viewer::linkActivated, this, [this, dono, filtros, textos](const QVariant& alvo) {
-        if (!alvo.canConvert<VinculoAnalitico>())
-            return;
-        tapp::guarded(this, [&] { DetalharResumo(alvo.value<VinculoAnalitico>(), filtros, textos, dono); });
+        if (alvo.metaType() == QMetaType::fromType<VinculoAnalitico>())
+            tapp::guarded(this, [&] { DetalharResumo(alvo.value<VinculoAnalitico>(), filtros, dono); });
+        else if (alvo.metaType() == QMetaType::fromType<PedidoAnalitico>())
+            tapp::guarded(this, [&] { AbrirAnaliticoDetalhe(alvo.value<PedidoAnalitico>().vinculo, filtros, textos, dono); });
     });
 }
 
-// The run of the analytical report, with its progress (Cancel ends it
-// silently) over the preview the link was in.
+// The drilled page of a summary line, read under the run's progress (Cancel
+// ends it silently) over the preview the link was in.
 void TF_RReportingMateriaPrima::DetalharResumo(const VinculoAnalitico& vinculo, const FiltrosRelatorio& resumo,
-                                               const TextosFiltroAnalitico& textos, QWidget* dono)
+                                               QWidget* dono)
+{
+    TProgressoRelatorio andamento(dono ? dono : this, IdiomaAtivo(), AtrasoProgressoMs);
+    const QString empresa = Sintetico.Q_Relatorio.active() && !Sintetico.Q_Relatorio.isEmpty()
+        ? Sintetico.Q_Relatorio.value(0, Sintetico.Q_Relatorio.fieldIndex(QStringLiteral("P_EMPRESA"))).toString()
+        : QString();
+    Detalhe.Executar(resumo, vinculo, empresa, &andamento);
+    if (!m_rbDetalhe)
+        m_rbDetalhe = std::make_unique<RB_Detalhe>(Detalhe);
+    m_rbDetalhe->Definir(vinculo, acAbrirAnalitico->text());
+    trep::Report& relatorio = m_rbDetalhe->report();
+    Montar(relatorio, andamento);
+    andamento.finish();
+    Visualizar(relatorio, acAbrirAnalitico->text());
+}
+
+// The analytical report of a drilled line's selection, with its progress
+// over the drilled page.
+void TF_RReportingMateriaPrima::AbrirAnaliticoDetalhe(const VinculoAnalitico& vinculo, const FiltrosRelatorio& resumo,
+                                                      const TextosFiltroAnalitico& textos, QWidget* dono)
 {
     TProgressoRelatorio andamento(dono ? dono : this, IdiomaAtivo(), AtrasoProgressoMs);
     {

@@ -4,7 +4,9 @@
 #include "reporting/DadosAnalitico.h"
 #include "reporting/DadosGraficos.h"
 #include "reporting/DadosSintetico.h"
+#include "reporting/DadosDetalhe.h"
 #include "reporting/DetalheResumo.h"
+#include "reporting/RB_Detalhe.h"
 #include "reporting/FaixasPrazo.h"
 #include "reporting/FiltrosRelatorio.h"
 
@@ -84,8 +86,11 @@ public:
     QPushButton* btnAlterar = nullptr;
     // "Gráficos": the summary gets its page of charts.
     QCheckBox* chkGraficos = nullptr;
-    // What a linked line of the summary's preview does ("Abrir o Analítico");
-    // its text, in the active language, is the links' tool tip.
+    // What a linked line of the summary's preview does ("Detalhar a linha":
+    // the drilled page of its figure) and what the drilled page's link does
+    // ("Abrir o Analítico"); their texts, in the active language, are the
+    // links' tool tips.
+    QAction* acDetalharLinha = nullptr;
     QAction* acAbrirAnalitico = nullptr;
 
     tdb::Query Q_Empresa;
@@ -96,6 +101,8 @@ public:
     DadosSintetico Sintetico;
     DadosAnalitico Analitico;
     DadosGraficos Graficos;
+    // The lines behind the summary line drilled last.
+    DadosDetalhe Detalhe;
 
     // 0 "Analítico", 1 "Sintético".
     int EstiloRelatorio() const;
@@ -132,10 +139,13 @@ public:
     void SpeedButton1Click(QObject* sender);
     void btnProdClick(QObject* sender);
     void btnAlterarClick(QObject* sender);
-    // "Exportar": the report of the chosen mode as a workbook, after the same
-    // checks as a run (the summary: every block as its own sheet; the
-    // analytical report: its lines).
+    // "Exportar": the report of the chosen mode, after the same checks as a
+    // run, as a workbook (the summary: every block as its own sheet; the
+    // analytical report: its lines) or as PDF, as the clerk picks the file's
+    // type in the save dialog, which proposes "<report> - <company> - <period>".
     void B_ExportarClick(QObject* sender);
+    static QStringList TiposExportacao();
+    QString NomeExportacao(int estilo, const QString& extensao) const;
 
 protected:
     void FormShow(QObject* sender) override;
@@ -183,18 +193,22 @@ private:
     trep::Report& PrepararSintetico(TProgressoRelatorio& andamento);
     void PrepararDadosSintetico(const FiltrosRelatorio& filtros, TProgressoRelatorio& andamento);
     void Montar(trep::Report& relatorio, TProgressoRelatorio& andamento);
+    void ExportarPdf(int estilo, const QString& arquivo);
     int IdiomaAtivo() const;
     IRelatoriosReporting& relatorios();
     void Imprimir(trep::Report& relatorio);
-    void Visualizar(trep::Report& relatorio);
+    // The preview of a prepared report; `dica` is the tool tip of its links.
+    void Visualizar(trep::Report& relatorio, const QString& dica = QString());
 
-    // Drill-down: a link of the summary's preview opens the analytical
-    // report's preview of the lines behind it, for the run's company and
-    // period; the window's own filters stay as they are.
+    // Drill-down: a link of the summary's preview opens the drilled page of
+    // the lines behind its figure, for the run's company and period; that
+    // page's link opens the analytical report of the same selection. The
+    // window's own filters stay as they are.
     void criarDetalhamento();
-    void LigarDetalhamento(TF_Preview& preview);
-    void DetalharResumo(const VinculoAnalitico& vinculo, const FiltrosRelatorio& resumo,
-                        const TextosFiltroAnalitico& textos, QWidget* dono);
+    void LigarDetalhamento(TF_Preview& preview, const QString& dica);
+    void DetalharResumo(const VinculoAnalitico& vinculo, const FiltrosRelatorio& resumo, QWidget* dono);
+    void AbrirAnaliticoDetalhe(const VinculoAnalitico& vinculo, const FiltrosRelatorio& resumo,
+                               const TextosFiltroAnalitico& textos, QWidget* dono);
 
     // Payment-term brackets.
     void AbrirPrazoPagamento();
@@ -212,6 +226,7 @@ private:
     QButtonGroup* m_estilos = nullptr;
     ListaValores m_listaValores;
     std::unique_ptr<IRelatoriosReporting> m_relatorios;
+    std::unique_ptr<RB_Detalhe> m_rbDetalhe;
 };
 
 // The most recently created reporting window (not cleared when it is freed).

@@ -21,6 +21,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -110,6 +111,121 @@ TEST(ChartGeometry, LinesJoinPresentPointsAndBreakAtAMissingMonth)
             rotulos.push_back(t.frame);
     ASSERT_EQ(rotulos.size(), 2u);
     EXPECT_FALSE(rotulos[0].intersects(rotulos[1]));
+}
+
+// Every value's text holds its text and lies clear of every bar, every
+// marker and every other value's text, inside the chart's frame.
+void EsperarRotulosLivres(const ChartGeometry& g, const ChartData& dados, const QRectF& quadro)
+{
+    trep::FontMeasure medida(trep::Chart(quadro, trep::Chart::Style::Bars).font());
+    std::vector<std::pair<QString, QRectF>> rotulos;
+    for (const ChartGeometry::Text& t : g.texts)
+        if (t.role == ChartGeometry::Text::ValueLabel)
+            rotulos.emplace_back(t.text, t.frame);
+    size_t esperados = 0;
+    for (const trep::ChartSeries& s : dados.series)
+        for (const QString& l : s.labels)
+            esperados += l.isEmpty() ? 0 : 1;
+    EXPECT_EQ(rotulos.size(), esperados);
+    std::vector<QRectF> marcas;
+    for (const ChartGeometry::Bar& b : g.bars)
+        if (b.rect.height() > 0)
+            marcas.push_back(b.rect);
+    for (const ChartGeometry::Point& p : g.points) {
+        EXPECT_TRUE(p.marker.contains(p.position));
+        marcas.push_back(p.marker);
+    }
+    for (size_t i = 0; i < rotulos.size(); ++i) {
+        const auto& [texto, quadroTexto] = rotulos[i];
+        SCOPED_TRACE(texto.toStdString());
+        EXPECT_GE(quadroTexto.width(), medida.width(texto));
+        EXPECT_TRUE(quadro.contains(quadroTexto));
+        EXPECT_LE(quadroTexto.bottom(), g.plot.bottom() + 1e-9);
+        for (const QRectF& m : marcas)
+            EXPECT_FALSE(quadroTexto.intersects(m)) << "over a mark at " << m.x() << ", " << m.y();
+        for (size_t j = i + 1; j < rotulos.size(); ++j)
+            EXPECT_FALSE(quadroTexto.intersects(rotulos[j].second)) << "over " << rotulos[j].first.toStdString();
+    }
+}
+
+TEST(ChartGeometry, NoValueTextLiesOverAMarkABarOrAnotherText)
+{
+    QStringList meses;
+    for (int m = 1; m <= 12; ++m)
+        meses << QStringLiteral("%1/2026").arg(m, 2, 10, QLatin1Char('0'));
+    const auto ultimo = [](const char* texto) {
+        QStringList l;
+        for (int m = 0; m < 11; ++m)
+            l << QString();
+        return l << QString::fromUtf8(texto);
+    };
+    const auto serie = [](std::initializer_list<double> v) {
+        std::vector<std::optional<double>> valores;
+        for (double x : v)
+            valores.push_back(x);
+        return valores;
+    };
+    struct Caso {
+        const char* nome;
+        trep::Chart::Style estilo;
+        ChartData dados;
+    };
+    const Caso casos[] = {
+        // VACA's last price just under TOURO's: its text would sit on TOURO's marker.
+        {"a price under another kind's marker", trep::Chart::Style::Lines,
+         {meses,
+          {{"BOI", Qt::black, serie({290, 292, 288, 295, 297, 299, 301, 300, 302, 303, 305, 306}), ultimo("306,00")},
+           {"VACA", Qt::gray, serie({210, 212, 211, 214, 213, 215, 216, 214, 215, 216, 217, 217.45}), ultimo("217,45")},
+           {"TOURO", Qt::blue, serie({230, 228, 226, 225, 224, 223, 222, 221, 220, 219, 218.5, 218.2}), ultimo("218,20")}}}},
+        // Three kinds ending on nearly one price, every point labelled.
+        {"three lines meeting", trep::Chart::Style::Lines,
+         {{"10/2026", "11/2026", "12/2026"},
+          {{"BOI", Qt::black, serie({250, 260, 270}), {"250,00", "260,00", "270,00"}},
+           {"VACA", Qt::gray, serie({240, 262, 270.1}), {"240,00", "262,00", "270,10"}},
+           {"TOURO", Qt::blue, serie({245, 259, 269.9}), {"245,00", "259,00", "269,90"}}}}},
+        // Twelve months of two series: wide texts over narrow bars.
+        {"wide texts over narrow bars", trep::Chart::Style::Bars,
+         {meses,
+          {{"Abate", Qt::black, serie({9e5, 9.1e5, 8.9e5, 9e5, 9.2e5, 9e5, 8.8e5, 9e5, 9.1e5, 9e5, 9.3e5, 9e5}),
+            QStringList(12, QStringLiteral("900.000"))},
+           {"Compra", Qt::gray, serie({9.05e5, 9e5, 9e5, 9.1e5, 9e5, 9e5, 9e5, 9.1e5, 9e5, 9.2e5, 9e5, 9.1e5}),
+            QStringList(12, QStringLiteral("905.000"))}}}},
+        // A low bar beside a tall one: its text goes up past the neighbour's top.
+        {"a short bar beside a tall one", trep::Chart::Style::Bars,
+         {{"À Vista", "5 Dias", "28 Dias"},
+          {{"Abate", Qt::black, serie({100, 17789.31, 2e6}), {"100%", "<1%", "89%"}},
+           {"Compra", Qt::gray, serie({2e6, 2e6, 17789.31}), {"48%", "48%", "<1%"}}}}},
+    };
+    const QRectF quadro(10, 20, 180, 74);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        EsperarRotulosLivres(Geometria(c.estilo, c.dados, quadro), c.dados, quadro);
+    }
+}
+
+TEST(ChartGeometry, TheValueAxisNamesItsUnitOverItsTicks)
+{
+    for (const QString serie : {QStringLiteral("Abate"), QString()}) {
+        SCOPED_TRACE(serie.isEmpty() ? "without a legend" : "with a legend");
+        ChartData dados;
+        dados.categories = {"À Vista", "5 Dias"};
+        dados.series = {{serie, Qt::black, {1000.0, 2500.0}, {"29%", "71%"}}};
+        const QRectF quadro(10, 20, 180, 70);
+        trep::Chart chart(quadro, trep::Chart::Style::Bars);
+        chart.setAxisTitle(QStringLiteral("R$/@"));
+        trep::FontMeasure medida(chart.font());
+        const ChartGeometry g = trep::layoutChart(chart, dados, quadro, medida, PtBr());
+        ASSERT_EQ(g.textsOf(ChartGeometry::Text::AxisTitle), QStringList{QStringLiteral("R$/@")});
+        QRectF unidade;
+        for (const ChartGeometry::Text& t : g.texts)
+            if (t.role == ChartGeometry::Text::AxisTitle)
+                unidade = t.frame;
+        EXPECT_LE(unidade.right(), g.plot.left());
+        EXPECT_LE(unidade.bottom(), g.plot.top());
+        for (const ChartGeometry::Text& t : g.texts)
+            if (t.role != ChartGeometry::Text::AxisTitle)
+                EXPECT_FALSE(unidade.intersects(t.frame)) << t.text.toStdString();
+    }
 }
 
 TEST(ChartGeometry, TheValueAxisRunsInRoundSteps)
@@ -234,6 +350,23 @@ TEST(DadosGraficos, TheChartsDataComesFromTheMonthsAndTheSplit)
     }
 }
 
+// A bracket with a visible bar never reads "0%".
+TEST(DadosGraficos, AShareBelowHalfAPercentReadsLessThanOne)
+{
+    tdb::DataSet resumo;
+    const auto numero = [](const char* nome) { return tdb::FieldDef{nome, tdb::FieldType::Float, QString(), 0}; };
+    resumo.setFields({tdb::FieldDef{"DESCRICAO", tdb::FieldType::String, QString(), 0}, numero("VALOR_ABATE"),
+                      numero("PERCENTUAL_ABATE"), numero("VALOR_COMPRA"), numero("PERCENTUAL_COMPRA")});
+    resumo.setRows({{QStringLiteral("À Vista"), 2e6, 99.0, 17789.31, 0.0},
+                    {QStringLiteral("5 Dias"), 0.0, 0.0, 2390836.14, 100.0},
+                    {QStringLiteral("28 Dias"), 9000.0, 1.0, 0.0, 0.0}});
+    resumo.open();
+    const ChartData prazo = GraficoPrazo(resumo);
+    ASSERT_EQ(prazo.series.size(), 2u);
+    EXPECT_EQ(prazo.series[0].labels, (QStringList{"99%", "0%", "1%"}));
+    EXPECT_EQ(prazo.series[1].labels, (QStringList{"<1%", "100%", "0%"}));
+}
+
 TEST(DadosGraficos, APeriodOfOneKindDrawsOneLine)
 {
     Resumo r(Mes(2024, 1));
@@ -298,6 +431,13 @@ QString Pdf(const QString& nome, const FiltrosRelatorio& f)
     if (!pasta.isEmpty()) {
         QFile::remove(QDir(pasta).filePath(nome));
         QFile::copy(arquivo, QDir(pasta).filePath(nome));
+        // The page of charts as a picture, to look at.
+        QProcess png;
+        png.start(QStringLiteral("pdftoppm"), {QStringLiteral("-f"), QStringLiteral("2"), QStringLiteral("-l"),
+                                               QStringLiteral("2"), QStringLiteral("-png"), QStringLiteral("-r"),
+                                               QStringLiteral("110"), QStringLiteral("-singlefile"), arquivo,
+                                               QDir(pasta).filePath(QFileInfo(nome).completeBaseName())});
+        EXPECT_TRUE(png.waitForFinished(60000));
     }
     return arquivo;
 }
@@ -318,7 +458,7 @@ TEST(RmBatchCharts, ThePdfPageIsVectorWithTheChartsTexts)
         QStringList textos;
     } casos[] = {
         // December 2023 has no purchases.
-        {"graficos-mes-sem-compras.pdf", Mes(2024, 3), {"12/2023", "03/2024", "2.500", "300,00", "VACA"}},
+        {"graficos-mes-sem-compras.pdf", Mes(2024, 3), {"12/2023", "03/2024", "2.500", "300,00", "VACA", "R$", "R$/@"}},
         // January 2024 slaughtered one kind.
         {"graficos-uma-especie.pdf", Mes(2024, 1), {"02/2023", "01/2024", "1.200", "290,00", "BOI"}},
     };

@@ -11,14 +11,18 @@
 #include "platform/app/Dialogs.h"
 #include "platform/db/Query.h"
 #include "platform/lang/LangDispatcher.h"
+#include "platform/report/DisplayMask.h"
 #include "platform/report/Report.h"
 #include "platform/report/Viewer.h"
+#include "reporting/Centavos.h"
 #include "reporting/DadosAnalitico.h"
+#include "reporting/DadosDetalhe.h"
 #include "reporting/DadosSintetico.h"
 #include "reporting/DetalheResumo.h"
 #include "reporting/JanelaCampoData.h"
 #include "reporting/PrazoPagamento.h"
 #include "reporting/RB_Analitico.h"
+#include "reporting/RB_Detalhe.h"
 #include "reporting/RB_Relatorio.h"
 #include "reporting/ReportJson.h"
 #include "reporting/U_RReportingMateriaPrima.h"
@@ -89,8 +93,8 @@ FiltrosRelatorio Periodo()
     return f;
 }
 
-// The brackets the window seeds, as its grid holds them.
-std::unique_ptr<tdb::DataSet> GradePrazos()
+// Brackets as the window's grid holds them: by default the ones it seeds.
+std::unique_ptr<tdb::DataSet> GradePrazos(const std::vector<FaixaPrazo>& faixas = PrazosPadrao())
 {
     auto ds = std::make_unique<tdb::DataSet>();
     ds->setFields({tdb::FieldDef{"DESCRICAO", tdb::FieldType::String, QString(), 0},
@@ -98,7 +102,7 @@ std::unique_ptr<tdb::DataSet> GradePrazos()
                    tdb::FieldDef{"VALOR_FINAL", tdb::FieldType::Float, QString(), 0},
                    tdb::FieldDef{"LINHA", tdb::FieldType::Float, QString(), 0}});
     std::vector<std::vector<QVariant>> rows;
-    for (const FaixaPrazo& f : PrazosPadrao())
+    for (const FaixaPrazo& f : faixas)
         rows.push_back({f.Descricao, f.ValorInicial, f.ValorFinal, QVariant()});
     ds->setRows(std::move(rows));
     ds->open();
@@ -232,11 +236,11 @@ protected:
 // The summary of the period over all companies, laid out.
 struct Resumo {
     DadosSintetico dados;
-    std::unique_ptr<tdb::DataSet> prazos = GradePrazos();
+    std::unique_ptr<tdb::DataSet> prazos;
     std::unique_ptr<RB_Relatorio> layout;
     std::shared_ptr<const trep::Document> doc;
 
-    Resumo()
+    explicit Resumo(const std::vector<FaixaPrazo>& faixas = PrazosPadrao()) : prazos(GradePrazos(faixas))
     {
         dados.Executar(Periodo(), *prazos);
         layout = std::make_unique<RB_Relatorio>(dados);
@@ -391,6 +395,166 @@ TEST_F(Detalhe, ASlaughterLineTakesEverySpeciesOfItsSexAndKind)
             EXPECT_EQ(Linhas(dados.Q_Analitico), PelosFiltrosDaJanela(v));
         }
         EXPECT_TRUE(achou);
+    }
+}
+
+// ---- The drilled lines tie out with the summary ----------------------------------
+
+// A figure as the summary prints it, and the drilled lines' sum printed alike.
+QString Impresso(double valor, const char* mascara)
+{
+    return trep::DisplayMask(QString::fromLatin1(mascara)).format(valor);
+}
+
+double Soma(const tdb::DataSet& ds, const char* coluna)
+{
+    double soma = 0;
+    for (int l = 0; l < ds.rowCount(); ++l)
+        soma += ds.value(l, ds.fieldIndex(QString::fromLatin1(coluna))).toDouble();
+    return soma;
+}
+
+qint64 SomaCentavos(const tdb::DataSet& ds)
+{
+    qint64 soma = 0;
+    for (int l = 0; l < ds.rowCount(); ++l)
+        soma += Centavos(ds.value(l, ds.fieldIndex(QStringLiteral("VALOR"))).toDouble());
+    return soma;
+}
+
+double Figura(const tdb::DataSet& ds, int linha, const char* coluna)
+{
+    return ds.value(linha, ds.fieldIndex(QString::fromLatin1(coluna))).toDouble();
+}
+
+// Each line's share is its value over the block's, and the shares make 100.
+void EsperarParticipacoes(const tdb::DataSet& ds, qint64 total)
+{
+    if (ds.isEmpty())
+        return;
+    double soma = 0;
+    for (int l = 0; l < ds.rowCount(); ++l) {
+        const double parte = Figura(ds, l, "PERCENTUAL");
+        EXPECT_NEAR(parte, Centavos(Figura(ds, l, "VALOR")) * 100.0 / double(total), 1e-9);
+        soma += parte;
+    }
+    EXPECT_NEAR(soma, 100.0, 1e-6);
+}
+
+// Every linked row of the split against its drilled lines; returns how many
+// rows had both slaughter and purchases behind them.
+int FaixasConferem(const DadosSintetico& d)
+{
+    int comAmbos = 0;
+    const tdb::DataSet& resumo = d.Q_ResumoPorPrazoPagamento;
+    for (int l = 0; l < resumo.rowCount(); ++l) {
+        const QVariant vinculo = VinculoResumo(resumo, l, d.FaixasResumo());
+        if (vinculo.isNull())
+            continue;
+        const VinculoAnalitico v = vinculo.value<VinculoAnalitico>();
+        SCOPED_TRACE(Nome(v).toStdString());
+        DadosDetalhe detalhe;
+        detalhe.Executar(Periodo(), v);
+        EXPECT_EQ(detalhe.CentavosAbate(), Centavos(Figura(resumo, l, "VALOR_ABATE")));
+        EXPECT_EQ(detalhe.CentavosCompras(), Centavos(Figura(resumo, l, "VALOR_COMPRA")));
+        EXPECT_EQ(SomaCentavos(detalhe.Q_DetalheAbate), detalhe.CentavosAbate());
+        EXPECT_EQ(SomaCentavos(detalhe.Q_DetalheCompras), detalhe.CentavosCompras());
+        EsperarParticipacoes(detalhe.Q_DetalheAbate, detalhe.CentavosAbate());
+        EsperarParticipacoes(detalhe.Q_DetalheCompras, detalhe.CentavosCompras());
+        comAmbos += !detalhe.Q_DetalheAbate.isEmpty() && !detalhe.Q_DetalheCompras.isEmpty() ? 1 : 0;
+    }
+    return comAmbos;
+}
+
+TEST_F(Detalhe, EveryDrilledLineOfEveryKindAddsUpToTheSummarysFigureToTheCent)
+{
+    Resumo r;
+    const DadosSintetico& d = r.dados;
+    int linhasComLotes = 0, produtosComNotas = 0, faixasComAmbos = 0;
+
+    for (int l = 0; l < d.Q_Abate.rowCount(); ++l) {
+        const VinculoAnalitico v = VinculoAbate(d.Q_Abate, l).value<VinculoAnalitico>();
+        SCOPED_TRACE(Nome(v).toStdString());
+        DadosDetalhe detalhe;
+        detalhe.Executar(Periodo(), v);
+        const tdb::DataSet& lotes = detalhe.Q_DetalheAbate;
+        EXPECT_EQ(detalhe.CentavosAbate(), Centavos(Figura(d.Q_Abate, l, "VALOR_TOTAL")));
+        EXPECT_EQ(SomaCentavos(lotes), detalhe.CentavosAbate());
+        EXPECT_EQ(Impresso(Soma(lotes, "CABECAS"), "#,0"), Impresso(Figura(d.Q_Abate, l, "CABECAS"), "#,0"));
+        EXPECT_EQ(Impresso(Soma(lotes, "PESO_VIVO"), "#,0.000"), Impresso(Figura(d.Q_Abate, l, "PESO_VIVO"), "#,0.000"));
+        EXPECT_EQ(Impresso(Soma(lotes, "PESO_MORTO"), "#,0.000"), Impresso(Figura(d.Q_Abate, l, "PESO_MORTO"), "#,0.000"));
+        EXPECT_TRUE(detalhe.Q_DetalheCompras.isEmpty());
+        EsperarParticipacoes(lotes, detalhe.CentavosAbate());
+        linhasComLotes += lotes.rowCount() > 1 ? 1 : 0;
+    }
+    for (int l = 0; l < d.Q_Compras.rowCount(); ++l) {
+        const QVariant vinculo = VinculoCompras(d.Q_Compras, l);
+        if (vinculo.isNull())
+            continue;
+        const VinculoAnalitico v = vinculo.value<VinculoAnalitico>();
+        SCOPED_TRACE(Nome(v).toStdString());
+        DadosDetalhe detalhe;
+        detalhe.Executar(Periodo(), v);
+        const tdb::DataSet& notas = detalhe.Q_DetalheCompras;
+        EXPECT_EQ(detalhe.CentavosCompras(), Centavos(Figura(d.Q_Compras, l, "VALOR_NOTA")));
+        EXPECT_EQ(SomaCentavos(notas), detalhe.CentavosCompras());
+        EXPECT_EQ(Impresso(Soma(notas, "QTDE_NOTA"), "#,0"), Impresso(Figura(d.Q_Compras, l, "QTDE_NOTA"), "#,0"));
+        EXPECT_EQ(Impresso(Soma(notas, "PESO_NOTA"), "#,0.000"), Impresso(Figura(d.Q_Compras, l, "PESO_NOTA"), "#,0.000"));
+        EXPECT_TRUE(detalhe.Q_DetalheAbate.isEmpty());
+        EsperarParticipacoes(notas, detalhe.CentavosCompras());
+        produtosComNotas += notas.rowCount() > 1 ? 1 : 0;
+    }
+    faixasComAmbos = FaixasConferem(d);
+    // The demo's period gives every kind of line something to split.
+    EXPECT_GT(linhasComLotes, 2);
+    EXPECT_GT(produtosComNotas, 2);
+    EXPECT_GT(faixasComAmbos, 1);
+}
+
+// Brackets as a clerk may leave them: one inside another, a gap, days past
+// the last one. A drilled bracket holds the terms the split gave it, no more.
+TEST_F(Detalhe, ADrilledBracketHoldsTheTermsTheSplitGaveIt)
+{
+    const std::vector<FaixaPrazo> faixas{{QStringLiteral("À Vista"), 0, 0},
+                                         {QStringLiteral("Até 60 Dias"), 1, 60},
+                                         {QStringLiteral("De 10 a 30 Dias"), 10, 30},
+                                         {QStringLiteral("De 90 a 120 Dias"), 90, 120}};
+    Resumo r(faixas);
+    EXPECT_GT(FaixasConferem(r.dados), 1);
+}
+
+// Cents that a per-line rounding would lose or gain: the figure keeps them.
+TEST(DetalheCentavos, SplitsKeepTheRoundedTotal)
+{
+    struct Caso {
+        const char* nome;
+        qint64 total;
+        std::vector<double> valores;
+        std::vector<qint64> partes;
+    };
+    const Caso casos[] = {
+        {"three thirds", 100, {1.0 / 3, 1.0 / 3, 1.0 / 3}, {34, 33, 33}},
+        {"halves round up once", 1, {0.005, 0.005}, {1, 0}},
+        {"largest fraction first", 301, {1.004, 1.009, 0.998}, {100, 101, 100}},
+        {"a total below the whole cents", 199, {1.004, 1.003}, {100, 99}},
+        {"negative amounts", -100, {-0.334, -0.333, -0.333}, {-34, -33, -33}},
+        {"no parts", 0, {}, {}},
+        {"more cents than parts", 500, {1.0, 1.0}, {250, 250}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const std::vector<qint64> partes = RepartirCentavos(c.total, c.valores);
+        EXPECT_EQ(partes, c.partes);
+    }
+    struct Arredondar {
+        double valor;
+        qint64 centavos;
+    };
+    for (const Arredondar& a : {Arredondar{1.005, 101}, Arredondar{-1.005, -101}, Arredondar{2.675, 268},
+                                Arredondar{1234567.894999, 123456789}, Arredondar{0.004999, 0}, Arredondar{0, 0},
+                                Arredondar{9.995, 1000}, Arredondar{1e-20, 0}}) {
+        SCOPED_TRACE(a.valor);
+        EXPECT_EQ(Centavos(a.valor), a.centavos);
     }
 }
 
@@ -567,12 +731,18 @@ protected:
     }
 };
 
-TEST_F(DetalheJanela, AClickOnALineOpensTheAnalyticalPreviewOfItsLines)
+TEST_F(DetalheJanela, AClickOnALineOpensItsDrilledPageWhoseLinkOpensTheAnalyticalPreview)
 {
     Janela& j = Abrir();
     QStringList dicas;
-    std::vector<Aberto> abertos;
-    std::vector<VinculoAnalitico> vinculos;
+    struct Passo {
+        VinculoAnalitico vinculo;
+        Aberto detalhe;      // the drilled page
+        QByteArray abate;    // the window's drilled lines at that moment
+        QByteArray compras;
+        Aberto analitico;    // opened from the drilled page's link
+    };
+    std::vector<Passo> passos;
     QuandoAbrir resumo([&] { return PreviewAberto(j); }, [&](TF_Preview& preview) {
         trep::Viewer& viewer = *preview.ppViewer1;
         ASSERT_GT(viewer.linkCount(), 0);
@@ -584,10 +754,27 @@ TEST_F(DetalheJanela, AClickOnALineOpensTheAnalyticalPreviewOfItsLines)
             const QPoint centro = viewer.linkRect(link).center();
             QTest::mouseMove(viewer.viewport(), centro);
             EXPECT_EQ(viewer.viewport()->cursor().shape(), Qt::PointingHandCursor);
-            vinculos.push_back(viewer.linkTarget(link).value<VinculoAnalitico>());
-            abertos.push_back(Detalhar(
-                preview, [&] { QTest::mouseClick(viewer.viewport(), Qt::LeftButton, {}, centro); },
-                tipo == Tipo::Prazo ? QStringLiteral("drill_analytical_bracket") : QString()));
+            Passo passo;
+            passo.vinculo = viewer.linkTarget(link).value<VinculoAnalitico>();
+            QuandoAbrir detalhe([&] { return PreviewAberto(j, &preview); }, [&](TF_Preview& pagina) {
+                trep::Viewer& v = *pagina.ppViewer1;
+                passo.detalhe.abriu = true;
+                passo.detalhe.titulo = v.document()->title;
+                passo.detalhe.textos = v.document()->page(0).allTexts();
+                passo.abate = QJsonDocument(DataSetParaJson(j.Detalhe.Q_DetalheAbate)).toJson();
+                passo.compras = QJsonDocument(DataSetParaJson(j.Detalhe.Q_DetalheCompras)).toJson();
+                dicas << v.linkToolTip();
+                if (tipo == Tipo::Prazo)
+                    Retrato(pagina, QStringLiteral("drill_page_bracket"));
+                // One link: the analytical report of the same lines.
+                ASSERT_EQ(v.linkCount(), 1);
+                const QPoint ponto = v.linkRect(0).center();
+                passo.analitico = Detalhar(pagina, [&] { QTest::mouseClick(v.viewport(), Qt::LeftButton, {}, ponto); });
+                EXPECT_EQ(QApplication::activeModalWidget(), &pagina);
+            });
+            QTest::mouseClick(viewer.viewport(), Qt::LeftButton, {}, centro);
+            EXPECT_TRUE(detalhe.abriu());
+            passos.push_back(passo);
             // Back in the summary, where it was.
             EXPECT_EQ(QApplication::activeModalWidget(), &preview);
             EXPECT_EQ(viewer.currentLink(), link);
@@ -596,16 +783,31 @@ TEST_F(DetalheJanela, AClickOnALineOpensTheAnalyticalPreviewOfItsLines)
     QTest::mouseClick(j.B_Visualiza, Qt::LeftButton);
     ASSERT_TRUE(resumo.abriu());
     EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
-    EXPECT_EQ(dicas, QStringList{QStringLiteral("Abrir o Analítico")});
+    EXPECT_EQ(dicas, (QStringList{QStringLiteral("Ver as linhas deste valor"), QStringLiteral("Abrir o Analítico"),
+                                  QStringLiteral("Abrir o Analítico"), QStringLiteral("Abrir o Analítico")}));
 
-    ASSERT_EQ(abertos.size(), 3u);
-    for (size_t i = 0; i < abertos.size(); ++i) {
-        const VinculoAnalitico& v = vinculos[i];
+    ASSERT_EQ(passos.size(), 3u);
+    for (const Passo& p : passos) {
+        const VinculoAnalitico& v = p.vinculo;
         SCOPED_TRACE(Nome(v).toStdString());
-        const Aberto& a = abertos[i];
+        EXPECT_EQ(p.detalhe.titulo, RB_Detalhe::Titulo);
+        // The drilled page is the lines of the summary run's own figure.
+        DadosDetalhe mesmaLinha;
+        mesmaLinha.Executar(Periodo(), v);
+        EXPECT_EQ(p.abate, QJsonDocument(DataSetParaJson(mesmaLinha.Q_DetalheAbate)).toJson());
+        EXPECT_EQ(p.compras, QJsonDocument(DataSetParaJson(mesmaLinha.Q_DetalheCompras)).toJson());
+        EXPECT_TRUE(Contem(p.detalhe.textos, QStringLiteral("Abrir o Analítico")));
+        EXPECT_TRUE(Contem(p.detalhe.textos, QStringLiteral("0 - Todas")));
+        // Its totals print as the summary's figures.
+        const QString abate = trep::DisplayMask(QStringLiteral("#,0.00")).format(mesmaLinha.CentavosAbate() / 100.0);
+        const QString compras = trep::DisplayMask(QStringLiteral("#,0.00")).format(mesmaLinha.CentavosCompras() / 100.0);
+        EXPECT_EQ(Contem(p.detalhe.textos, abate), !mesmaLinha.Q_DetalheAbate.isEmpty()) << abate.toStdString();
+        EXPECT_EQ(Contem(p.detalhe.textos, compras), !mesmaLinha.Q_DetalheCompras.isEmpty()) << compras.toStdString();
+
+        // One click further, the analytical report of the same selection.
+        const Aberto& a = p.analitico;
         EXPECT_TRUE(a.abriu);
         EXPECT_EQ(a.titulo, RB_Analitico::Titulo);
-        // The drilled data is the analytical report run with the same filter.
         DadosAnalitico mesmoFiltro;
         mesmoFiltro.Executar(FiltrosDetalhe(Periodo(), v));
         EXPECT_EQ(a.json, QJsonDocument(JsonAnalitico(mesmoFiltro)).toJson());
@@ -613,11 +815,16 @@ TEST_F(DetalheJanela, AClickOnALineOpensTheAnalyticalPreviewOfItsLines)
         EXPECT_FALSE(a.linhas.isEmpty());
         EXPECT_TRUE(Contem(a.textos, QStringLiteral("< Todas >")));
     }
-    EXPECT_TRUE(Contem(abertos[0].textos, vinculos[0].DescricaoGenero + QStringLiteral(" (") + vinculos[0].TipoSexo + ")"));
-    EXPECT_TRUE(Contem(abertos[1].textos, vinculos[1].CodigoProduto + QStringLiteral(" - ") + vinculos[1].DescricaoProduto));
-    EXPECT_TRUE(Contem(abertos[2].textos, QStringLiteral("Prazo:")));
-    EXPECT_FALSE(Contem(abertos[0].textos, QStringLiteral("Prazo:")));
-    // The window's own filters are untouched; both previews are gone.
+    EXPECT_TRUE(Contem(passos[0].detalhe.textos, QStringLiteral("Abate: ") + DadosDetalhe::Descricao(passos[0].vinculo)));
+    EXPECT_TRUE(Contem(passos[1].detalhe.textos, QStringLiteral("Compras: ") + DadosDetalhe::Descricao(passos[1].vinculo)));
+    EXPECT_TRUE(Contem(passos[2].detalhe.textos, QStringLiteral("Prazo: ") + DadosDetalhe::Descricao(passos[2].vinculo)));
+    EXPECT_TRUE(Contem(passos[0].analitico.textos,
+                       passos[0].vinculo.DescricaoGenero + QStringLiteral(" (") + passos[0].vinculo.TipoSexo + ")"));
+    EXPECT_TRUE(Contem(passos[1].analitico.textos,
+                       passos[1].vinculo.CodigoProduto + QStringLiteral(" - ") + passos[1].vinculo.DescricaoProduto));
+    EXPECT_TRUE(Contem(passos[2].analitico.textos, QStringLiteral("Prazo:")));
+    EXPECT_FALSE(Contem(passos[0].analitico.textos, QStringLiteral("Prazo:")));
+    // The window's own filters are untouched; every preview is gone.
     EXPECT_EQ(j.NumEdit3->Value(), 0);
     EXPECT_EQ(j.NumEditprod->Value(), 0);
     EXPECT_EQ(j.EstiloRelatorio(), Janela::kEstiloSintetico);
@@ -628,9 +835,11 @@ TEST_F(DetalheJanela, TabArrowsAndEnterOpenTheChosenLineInTheActiveLanguage)
 {
     Janela& j = Abrir();
     DataModule_Library->siLangDispatcher_Main->setActiveLanguage(3);
-    Aberto aberto;
+    Aberto detalhe;
+    Aberto analitico;
     VinculoAnalitico escolhido;
     QString dica;
+    QString dicaDetalhe;
     bool tabelaDoZoom = false;
     QuandoAbrir resumo([&] { return PreviewAberto(j); }, [&](TF_Preview& preview) {
         trep::Viewer& viewer = *preview.ppViewer1;
@@ -647,8 +856,21 @@ TEST_F(DetalheJanela, TabArrowsAndEnterOpenTheChosenLineInTheActiveLanguage)
         EXPECT_TRUE(viewer.viewport()->rect().contains(viewer.linkRect(produto)));
         escolhido = viewer.linkTarget(produto).value<VinculoAnalitico>();
         Retrato(preview, QStringLiteral("drill_summary_keyboard"));
-        aberto = Detalhar(preview, [&] { QTest::keyClick(&viewer, Qt::Key_Return); },
-                          QStringLiteral("drill_analytical_product"));
+        QuandoAbrir pagina([&] { return PreviewAberto(j, &preview); }, [&](TF_Preview& p) {
+            trep::Viewer& v = *p.ppViewer1;
+            detalhe.abriu = true;
+            detalhe.textos = v.document()->page(0).allTexts();
+            dicaDetalhe = v.linkToolTip();
+            Retrato(p, QStringLiteral("drill_page_product"));
+            // From the zoom list, Tab reaches the page's one link; Enter opens it.
+            QTest::keyClick(p.NumEdit1, Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), &v);
+            EXPECT_EQ(v.currentLink(), 0);
+            analitico = Detalhar(p, [&] { QTest::keyClick(&v, Qt::Key_Return); },
+                                 QStringLiteral("drill_analytical_product"));
+        });
+        QTest::keyClick(&viewer, Qt::Key_Return);
+        EXPECT_TRUE(pagina.abriu());
         // Back in the summary the keyboard is where it was; after the last
         // link Tab goes on to the zoom list.
         preview.activateWindow();
@@ -663,13 +885,15 @@ TEST_F(DetalheJanela, TabArrowsAndEnterOpenTheChosenLineInTheActiveLanguage)
     DataModule_Library->siLangDispatcher_Main->setActiveLanguage(1);
     ASSERT_TRUE(resumo.abriu());
     EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
-    EXPECT_EQ(dica, QStringLiteral("Open the Analytical report"));
+    EXPECT_EQ(dica, QStringLiteral("Show the lines behind this figure"));
+    EXPECT_EQ(dicaDetalhe, QStringLiteral("Open the Analytical report"));
+    EXPECT_TRUE(Contem(detalhe.textos, QStringLiteral("Open the Analytical report")));
     EXPECT_EQ(escolhido.tipo, Tipo::Produto);
-    ASSERT_TRUE(aberto.abriu);
+    ASSERT_TRUE(analitico.abriu);
     DadosAnalitico mesmoFiltro;
     mesmoFiltro.Executar(FiltrosDetalhe(Periodo(), escolhido));
-    EXPECT_EQ(aberto.json, QJsonDocument(JsonAnalitico(mesmoFiltro)).toJson());
-    EXPECT_EQ(aberto.linhas, PelosFiltrosDaJanela(escolhido));
+    EXPECT_EQ(analitico.json, QJsonDocument(JsonAnalitico(mesmoFiltro)).toJson());
+    EXPECT_EQ(analitico.linhas, PelosFiltrosDaJanela(escolhido));
     EXPECT_TRUE(tabelaDoZoom);
 }
 
@@ -691,7 +915,7 @@ TEST_F(DetalheJanela, TheLinksTipShowsOverALineOfTheSummary)
     });
     QTest::mouseClick(j.B_Visualiza, Qt::LeftButton);
     ASSERT_TRUE(resumo.abriu());
-    EXPECT_EQ(texto, QStringLiteral("Abrir o Analítico"));
+    EXPECT_EQ(texto, QStringLiteral("Ver as linhas deste valor"));
 }
 
 } // namespace

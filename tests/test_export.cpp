@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -59,6 +60,7 @@ const QString kSemCaminho =
 struct Celula {
     QString tipo;  // "s" text, "n" number, "d" date-formatted number, "none" no cell
     QJsonValue valor;
+    QString formato;  // the number format of a "d" cell
 };
 
 struct Planilha {
@@ -90,7 +92,8 @@ std::vector<Planilha> lerPlanilhas(const QString& arquivo)
         planilha.nome = p[QStringLiteral("name")].toString();
         for (const QJsonValue& c : p[QStringLiteral("cells")].toArray())
             planilha.celulas[{c[QStringLiteral("row")].toInt(), c[QStringLiteral("col")].toInt()}] =
-                Celula{c[QStringLiteral("type")].toString(), c[QStringLiteral("value")]};
+                Celula{c[QStringLiteral("type")].toString(), c[QStringLiteral("value")],
+                       c[QStringLiteral("format")].toString()};
         for (const QJsonValue& c : p[QStringLiteral("cols")].toArray())
             planilha.larguras[c[QStringLiteral("col")].toInt()] = c[QStringLiteral("wch")].toDouble();
         planilhas.push_back(std::move(planilha));
@@ -237,6 +240,32 @@ void preencher(tdb::DataSet& registros)
     registros.open();
 }
 
+// ---- Proposed file names ------------------------------------------------------------
+
+TEST(NomeArquivoSugerido, NamesReportCompanyAndPeriodWithNothingAFileSystemRefuses)
+{
+    const struct {
+        QStringList partes;
+        const char* extensao;
+        const char* nome;
+    } casos[] = {
+        {{"Reporting Matéria-Prima", "Todas", "01/03/2024 a 31/03/2024"},
+         "xlsx",
+         "Reporting Matéria-Prima - Todas - 01-03-2024 a 31-03-2024.xlsx"},
+        {{"Relatório Analítico (Abate / Matéria Prima)", "(02) - FRIGORÍFICO: \"BOI\" <SUL>", "01/03/2024 a 31/03/2024"},
+         "pdf",
+         "Relatório Analítico (Abate - Matéria Prima) - (02) - FRIGORÍFICO- -BOI- -SUL - 01-03-2024 a 31-03-2024.pdf"},
+        {{"Relatório", "  ", "a\\b|c?d*e\tf"}, "xlsx", "Relatório - a-b-c-d-e-f.xlsx"},
+        {{"..", "/"}, "pdf", "Relatório.pdf"},
+    };
+    for (const auto& c : casos) {
+        const QString nome = exportacao::nomeArquivoSugerido(c.partes, QString::fromLatin1(c.extensao));
+        EXPECT_EQ(nome, QString::fromUtf8(c.nome));
+        for (const QChar proibido : QStringLiteral("/\\:*?\"<>|"))
+            EXPECT_FALSE(nome.contains(proibido)) << nome.toStdString();
+    }
+}
+
 // ---- exportar_excel2 ------------------------------------------------------------
 
 class ExportacaoPlanilha : public PastaTeste {
@@ -266,7 +295,7 @@ TEST_F(ExportacaoPlanilha, EveryCellIsWrittenWithItsFieldsType)
 
     const auto planilhas = lerPlanilhas(arquivo);
     ASSERT_EQ(2u, planilhas.size());
-    EXPECT_EQ(QStringList({QStringLiteral("Relatório"), QStringLiteral("Sheet2")}), nomes(planilhas));
+    EXPECT_EQ(QStringList({QStringLiteral("Relatório"), QStringLiteral("Planilha2")}), nomes(planilhas));
     const Planilha& p = planilhas[0];
     const struct {
         int linha, coluna;
@@ -300,6 +329,47 @@ TEST_F(ExportacaoPlanilha, EveryCellIsWrittenWithItsFieldsType)
     EXPECT_TRUE(registros.eof());
 }
 
+// A spreadsheet opens the file with every value readable: no "###" for a
+// date or a long number, dates without a time of day shown as dates.
+TEST_F(ExportacaoPlanilha, ColumnsFitTheirValuesAndDatesWithoutATimeShowAsDates)
+{
+    tdb::DataSet lotes;
+    lotes.setFields({{QStringLiteral("DATA"), tdb::FieldType::DateTime, QStringLiteral("Data"), 0},
+                     {QStringLiteral("EMISSAO"), tdb::FieldType::DateTime, QStringLiteral("Emissão"), 0},
+                     {QStringLiteral("VALOR"), tdb::FieldType::Float, QStringLiteral("Valor"), 0},
+                     {QStringLiteral("CABECAS"), tdb::FieldType::Integer, QStringLiteral("Cabeças"), 0},
+                     {QStringLiteral("FORNECEDOR"), tdb::FieldType::String, QStringLiteral("Fornecedor"), 0}});
+    const QString longo = QStringLiteral("AGROPECUÁRIA SANTA RITA DO PARDO LTDA");
+    lotes.setRows({
+        {QDateTime(QDate(2026, 12, 14), QTime(0, 0)), QDateTime(QDate(2026, 12, 14), QTime(10, 30, 15)), 2321649.37,
+         694, longo},
+        {QVariant(), QDateTime(QDate(2026, 12, 1), QTime(0, 0)), 0.125, 1, QStringLiteral("JOÃO")},
+    });
+    lotes.open();
+    Roteiro usuario({tapp::mbNo});
+    const QString arquivo = caminho(QStringLiteral("lotes.xlsx"));
+    janela.exportar_excel2(&lotes, arquivo);
+
+    const auto planilhas = lerPlanilhas(arquivo);
+    ASSERT_EQ(2u, planilhas.size());
+    const Planilha& p = planilhas[0];
+    EXPECT_EQ(QStringLiteral("dd/mm/yyyy"), p.em(1, 0).formato);
+    EXPECT_EQ(QStringLiteral("dd/mm/yyyy hh:mm:ss"), p.em(1, 1).formato);
+    EXPECT_EQ(QStringLiteral("dd/mm/yyyy hh:mm:ss"), p.em(2, 1).formato);
+    // Each column is wider than its title and its widest value as shown.
+    const struct {
+        int coluna;
+        int texto;
+    } larguras[] = {{0, 10}, {1, 19}, {2, QStringLiteral("2321649.37").size()}, {3, QStringLiteral("Cabeças").size()},
+                    {4, static_cast<int>(longo.size())}};
+    for (const auto& l : larguras) {
+        SCOPED_TRACE(l.coluna);
+        ASSERT_TRUE(p.larguras.count(l.coluna));
+        EXPECT_GT(p.larguras.at(l.coluna), l.texto);
+        EXPECT_LT(p.larguras.at(l.coluna), l.texto + 5);
+    }
+}
+
 TEST_F(ExportacaoPlanilha, EachExportOfTheWindowAppendsOneMoreEmptySheet)
 {
     Roteiro usuario({tapp::mbNo, tapp::mbNo});
@@ -309,10 +379,10 @@ TEST_F(ExportacaoPlanilha, EachExportOfTheWindowAppendsOneMoreEmptySheet)
     janela.exportar_excel2(&registros, caminho(QStringLiteral("primeira.xlsx")));
     janela.exportar_excel2(&vazio, caminho(QStringLiteral("segunda.xlsx")));
 
-    EXPECT_EQ(QStringList({QStringLiteral("Relatório"), QStringLiteral("Sheet2")}),
+    EXPECT_EQ(QStringList({QStringLiteral("Relatório"), QStringLiteral("Planilha2")}),
               nomes(lerPlanilhas(caminho(QStringLiteral("primeira.xlsx")))));
     const auto segunda = lerPlanilhas(caminho(QStringLiteral("segunda.xlsx")));
-    EXPECT_EQ(QStringList({QStringLiteral("Relatório"), QStringLiteral("Sheet2"), QStringLiteral("Sheet3")}),
+    EXPECT_EQ(QStringList({QStringLiteral("Relatório"), QStringLiteral("Planilha2"), QStringLiteral("Planilha3")}),
               nomes(segunda));
     ASSERT_EQ(3u, segunda.size());
     // An empty query leaves the title row alone: nothing of the first export stays.
@@ -891,6 +961,38 @@ TEST_F(JanelaExportar, FileButtonFillsThePathWhateverTheFormat)
         EXPECT_EQ(QStringLiteral("digitado"), usuario.pedidos().front().text) << "proposes the typed path";
         EXPECT_EQ(QString::fromUtf8(c.esperado), janela.caminho->text());
     }
+}
+
+// The real save dialog: it offers the types given and lists the first; the
+// clerk picking "PDF" turns the proposed name into a PDF's.
+TEST(DialogoSalvar, PickingATypeGivesTheProposedNameItsExtension)
+{
+    const QString pasta = testmain::scratchDir();
+    QStringList filtros;
+    QString escolhido;
+    QString nomeDigitado;
+    QTimer::singleShot(0, [&] {
+        auto* dialogo = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialogo)
+            return;
+        filtros = dialogo->nameFilters();
+        escolhido = dialogo->selectedNameFilter();
+        auto* tipos = dialogo->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        if (tipos) {
+            tipos->setCurrentIndex(1);
+            emit tipos->activated(1);  // as a click on the list does
+        }
+        if (auto* nome = dialogo->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            nomeDigitado = nome->text();
+        QMetaObject::invokeMethod(dialogo, "accept");
+    });
+    const QString nome = tapp::Dialogs::instance().saveFileName(
+        nullptr, QStringLiteral("xlsx"), QDir(pasta).filePath(QStringLiteral("Reporting - Todas - 01-03-2024 a 31-03-2024.xlsx")),
+        {QStringLiteral("Pasta de trabalho do Excel (*.xlsx)"), QStringLiteral("PDF (*.pdf)")});
+    EXPECT_EQ(filtros, (QStringList{QStringLiteral("Pasta de trabalho do Excel (*.xlsx)"), QStringLiteral("PDF (*.pdf)")}));
+    EXPECT_EQ(escolhido, QStringLiteral("Pasta de trabalho do Excel (*.xlsx)"));
+    EXPECT_EQ(nomeDigitado, QStringLiteral("Reporting - Todas - 01-03-2024 a 31-03-2024.pdf"));
+    EXPECT_EQ(QFileInfo(nome).fileName(), QStringLiteral("Reporting - Todas - 01-03-2024 a 31-03-2024.pdf"));
 }
 
 TEST(ExportarRelatorio, ShowsTheExportWindowModallyWithTheFieldsAndReleasesIt)

@@ -32,6 +32,7 @@
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -964,6 +965,61 @@ TEST_F(ReportingWindowTest, ExportarWritesTheWholeSummaryAndAsksBeforeReplacingA
     QTest::mouseClick(j.B_Exportar, Qt::LeftButton);
     EXPECT_EQ(respostas->texts(), QStringList{pergunta});
     EXPECT_EQ(QFileInfo(arquivo).lastModified(), antes);
+}
+
+// The save dialog proposes a name of what the file holds and offers both
+// types; the type the clerk picks decides what is written.
+TEST_F(ReportingWindowTest, ExportarProposesReportCompanyAndPeriodAndWritesTheChosenType)
+{
+    Janela& j = Abrir(false);
+    j.cxDataInicial->SetDate(kHoje.addDays(-60));
+    j.DBLookupComboEmpresa->setCurrentIndex(0);  // "< Todas >"
+    const QString periodo = kHoje.addDays(-60).toString(QStringLiteral("dd-MM-yyyy")) + QStringLiteral(" a ")
+        + kHoje.toString(QStringLiteral("dd-MM-yyyy"));
+    const QStringList tipos{QStringLiteral("Pasta de trabalho do Excel (*.xlsx)"), QStringLiteral("PDF (*.pdf)")};
+    const struct {
+        bool analitico;
+        const char* arquivo;
+        const char* proposto;  // before the period
+        const char* conteudo;  // the file's first bytes
+        const char* titulo;    // what a PDF reads
+    } casos[] = {
+        {false, "resumo.xlsx", "Reporting Matéria-Prima - Todas - ", "PK", nullptr},
+        {false, "resumo.pdf", "Reporting Matéria-Prima - Todas - ", "%PDF", "Reporting Matéria-Prima"},
+        {true, "analitico.pdf", "Relatório Analítico (Abate - Matéria Prima) - Todas - ", "%PDF",
+         "Relatório Analítico (Abate / Matéria Prima)"},
+        {true, "analitico.xlsx", "Relatório Analítico (Abate - Matéria Prima) - Todas - ", "PK", nullptr},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.arquivo);
+        if (c.analitico)
+            Analitico();
+        const QString arquivo = QDir(testmain::scratchDir()).filePath(QString::fromUtf8(c.arquivo));
+        QFile::remove(arquivo);
+        tapp::Dialogs::instance().clearHistory();
+        tapp::Dialogs::instance().setNextSaveFileName(arquivo);
+        QTest::mouseClick(j.B_Exportar, Qt::LeftButton);
+        EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+
+        std::vector<tapp::DialogRequest> salvar;
+        for (const tapp::DialogRequest& r : tapp::Dialogs::instance().history())
+            if (r.kind == tapp::DialogRequest::SaveFile)
+                salvar.push_back(r);
+        ASSERT_EQ(salvar.size(), 1u);
+        EXPECT_EQ(salvar[0].text, QString::fromUtf8(c.proposto) + periodo + QStringLiteral(".xlsx"));
+        EXPECT_FALSE(salvar[0].text.contains(QLatin1Char('/')));
+        EXPECT_EQ(salvar[0].filters, tipos);
+
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.read(4).startsWith(c.conteudo));
+        if (c.titulo) {
+            QProcess texto;
+            texto.start(QStringLiteral("pdftotext"), {arquivo, QStringLiteral("-")});
+            ASSERT_TRUE(texto.waitForFinished(60000));
+            EXPECT_TRUE(QString::fromUtf8(texto.readAllStandardOutput()).contains(QString::fromUtf8(c.titulo)));
+        }
+    }
 }
 
 } // namespace

@@ -10,6 +10,10 @@
 #include "reporting/DadosSintetico.h"
 #include "reporting/PlanilhaResumo.h"
 #include "reporting/PrazoPagamento.h"
+#include "reporting/DadosAnalitico.h"
+#include "reporting/RB_Analitico.h"
+#include "reporting/ReportJson.h"
+#include "support/CalcCsv.h"
 #include "support/ProgramPlant.h"
 #include "support/SummaryPlant.h"
 
@@ -23,8 +27,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
+#include <tuple>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -365,6 +372,154 @@ TEST(RmBatchWorkbook, ChartsNeedTheSummarysPdf)
         const ResultadoBatch r = Batch(g_planta.plant().connectionArgs() + periodo + c.extra);
         EXPECT_EQ(r.codigo, 1);
         EXPECT_TRUE(r.erros.contains(QStringLiteral("--charts"))) << r.erros.toStdString();
+    }
+}
+
+
+// ---- The workbooks in a spreadsheet program --------------------------------------
+
+QJsonObject LerJson(const QString& arquivo)
+{
+    QFile f(arquivo);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << arquivo.toStdString();
+    return QJsonDocument::fromJson(f.readAll()).object();
+}
+
+// A cell as Calc shows it against the JSON value of its field: numbers as the
+// value rounded to the digits shown (general format), dates in the day's
+// format with the time of day only where the column has one, texts as they
+// stand. A null number shows 0, a null text nothing.
+void EsperarCelula(const QString& mostrado, const QJsonValue& valor, tdb::FieldType tipo, bool soData)
+{
+    switch (tipo) {
+    case tdb::FieldType::Float:
+    case tdb::FieldType::Integer: {
+        bool ok = false;
+        const double lido = mostrado.toDouble(&ok);
+        ASSERT_TRUE(ok) << mostrado.toStdString();
+        const int ponto = mostrado.indexOf(QLatin1Char('.'));
+        const int casas = ponto < 0 ? 0 : int(mostrado.size()) - ponto - 1;
+        const double esperado = valor.isNull() ? 0.0 : valor.toDouble();
+        EXPECT_LE(std::fabs(lido - esperado), 0.5 * std::pow(10.0, -casas) * (1 + 1e-9))
+            << mostrado.toStdString() << " for " << esperado;
+        // A fraction never hides behind a whole number.
+        if (std::fabs(esperado - std::round(esperado)) > 1e-9)
+            EXPECT_GE(casas, 1) << mostrado.toStdString() << " for " << esperado;
+        break;
+    }
+    case tdb::FieldType::DateTime: {
+        if (valor.isNull())
+            break;  // the zero date-time, as each program spells it
+        const QDateTime data = QDateTime::fromString(valor.toString(), Qt::ISODate);
+        EXPECT_EQ(mostrado, data.toString(soData ? QStringLiteral("dd/MM/yyyy") : QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+        break;
+    }
+    default:
+        EXPECT_EQ(mostrado, valor.isNull() ? QString() : valor.toVariant().toString());
+    }
+}
+
+// rmbatch writes the workbook and the JSON of one run; a clerk opens the
+// workbook in LibreOffice Calc. The analytical lines read there as the run's
+// lines: the report's captions over the columns, dates as dates, every
+// figure; the summary's sheets all open. Calc starts once for both files.
+TEST(CalcWorkbook, TheAnalyticalAndSummaryWorkbooksOpenInCalcAsTheirRunsJson)
+{
+    const QStringList periodo{"--company", "1", "--from", "01/03/2024", "--to", "31/03/2024"};
+    const QString analitico = Caminho(QStringLiteral("calc analitico.xlsx"));
+    const QString resumo = Caminho(QStringLiteral("calc resumo.xlsx"));
+    const QString jsonAnalitico = Caminho(QStringLiteral("calc analitico.json"));
+    const QString jsonResumo = Caminho(QStringLiteral("calc resumo.json"));
+    for (const auto& [modo, planilha, json] : {std::tuple{"analytical", analitico, jsonAnalitico},
+                                               std::tuple{"summary", resumo, jsonResumo}}) {
+        const ResultadoBatch r = Batch(g_planta.plant().connectionArgs() + periodo
+                                       + QStringList{"--mode", modo, "--xlsx", planilha, "--json", json});
+        ASSERT_EQ(r.codigo, 0) << r.erros.toStdString();
+    }
+    const QJsonArray linhas = LerJson(jsonAnalitico)["Q_Analitico"].toArray();
+    ASSERT_GT(linhas.size(), 3);
+
+    // The fields in the workbook's order, with their types and labels.
+    DadosAnalitico dados;
+    dados.Executar(Marco2024());
+    RB_Analitico::RotularCampos(dados.Q_Analitico);
+    const tdb::DataSet& campos = dados.Q_Analitico;
+    ASSERT_EQ(campos.rowCount(), linhas.size());
+
+    const testsupport::CalcWorkbooks lidos =
+        testsupport::openInCalc({analitico, resumo}, Caminho(QStringLiteral("calc")));
+    ASSERT_EQ(lidos.count(analitico), 1u);
+    const auto& folhas = lidos.at(analitico);
+    QStringList nomes;
+    for (const auto& [nome, folha] : folhas)
+        nomes << nome;
+    EXPECT_EQ(nomes, (QStringList{"Planilha2", "Relatório"}));
+    ASSERT_EQ(folhas.count(QStringLiteral("Relatório")), 1u);
+    const testsupport::CalcSheet& folha = folhas.at(QStringLiteral("Relatório"));
+    ASSERT_EQ(folha.size(), size_t(linhas.size()) + 1);
+
+    QStringList titulos;
+    for (int c = 0; c < campos.fieldCount(); ++c)
+        titulos << campos.field(c).displayName();
+    EXPECT_EQ(folha[0], titulos);
+    for (const char* legenda : {"Data", "Fornecedor", "Fornecedor (Nome)", "Custo Total", "Prazo"})
+        EXPECT_TRUE(titulos.contains(QString::fromUtf8(legenda))) << legenda;
+    // A date-time column of midnights only shows as dates.
+    std::vector<bool> soData(size_t(campos.fieldCount()), false);
+    for (int c = 0; c < campos.fieldCount(); ++c) {
+        if (campos.fieldDef(c).type != tdb::FieldType::DateTime)
+            continue;
+        const QString nome = campos.fieldDef(c).name.toUpper();
+        soData[size_t(c)] = std::all_of(linhas.begin(), linhas.end(), [&](const QJsonValue& l) {
+            return l[nome].isNull() || l[nome].toString().endsWith(QLatin1String("T00:00:00"));
+        });
+    }
+    for (int r = 0; r < linhas.size(); ++r) {
+        const QJsonObject linha = linhas.at(r).toObject();
+        ASSERT_EQ(folha[size_t(r) + 1].size(), campos.fieldCount());
+        for (int c = 0; c < campos.fieldCount(); ++c) {
+            SCOPED_TRACE(testing::Message() << "row " << r << " " << campos.fieldDef(c).name.toStdString());
+            EsperarCelula(folha[size_t(r) + 1].at(c), linha.value(campos.fieldDef(c).name.toUpper()),
+                          campos.fieldDef(c).type, soData[size_t(c)]);
+        }
+    }
+
+    // openpyxl reads the same workbook: every column at least as wide as the
+    // widest text Calc shows in it, so nothing shows as "###".
+    QProcess leitor;
+    leitor.start(qEnvironmentVariable("RM_PYTHON", QStringLiteral("/usr/bin/python3")),
+                 {QStringLiteral(RM_SOURCE_DIR "/tests/tools/xlsx_dump.py"), analitico});
+    ASSERT_TRUE(leitor.waitForFinished(60000) && leitor.exitCode() == 0) << leitor.readAllStandardError().toStdString();
+    const QJsonArray planilhas = QJsonDocument::fromJson(leitor.readAllStandardOutput()).object()["sheets"].toArray();
+    ASSERT_EQ(planilhas.size(), 2);
+    EXPECT_EQ(planilhas.at(1)["name"].toString(), QStringLiteral("Planilha2"));
+    std::map<int, double> larguras;
+    for (const QJsonValue& c : planilhas.at(0)["cols"].toArray())
+        larguras[c["col"].toInt()] = c["wch"].toDouble();
+    for (int c = 0; c < campos.fieldCount(); ++c) {
+        SCOPED_TRACE(titulos.at(c).toStdString());
+        qsizetype maior = 0;
+        for (const QStringList& linha : folha)
+            maior = std::max(maior, linha.value(c).size());
+        ASSERT_EQ(larguras.count(c), 1u);
+        EXPECT_GE(larguras.at(c), double(maior));
+    }
+
+    // The summary's sheets, every one with its rows.
+    ASSERT_EQ(lidos.count(resumo), 1u);
+    const QJsonObject jsonDoResumo = LerJson(jsonResumo);
+    QStringList folhasResumo;
+    for (const auto& [nome, folha] : lidos.at(resumo)) {
+        folhasResumo << nome;
+        EXPECT_GT(folha.size(), 2u) << nome.toStdString();
+    }
+    EXPECT_EQ(folhasResumo, (QStringList{"Abate", "Compras", "Resumo por Prazo de Pagamento", "Valores por Prazo"}));
+    // Each slaughter line of the run shows its kind in the "Abate" sheet.
+    const testsupport::CalcSheet& abate = lidos.at(resumo).at(QStringLiteral("Abate"));
+    for (const QJsonValue& l : jsonDoResumo["Q_Abate"].toArray()) {
+        const QString genero = l["DESCRICAO_GENERO"].toString();
+        const bool achou = std::any_of(abate.begin(), abate.end(), [&](const QStringList& linha) { return linha.contains(genero); });
+        EXPECT_TRUE(achou) << genero.toStdString();
     }
 }
 

@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -107,11 +109,13 @@ bool Dialogs::printDialog(QPrinter& printer, QWidget* parent, int minPage, int m
     return dialog.exec() == QDialog::Accepted;
 }
 
-QString Dialogs::saveFileName(QWidget* parent, const QString& defaultSuffix, const QString& proposed)
+QString Dialogs::saveFileName(QWidget* parent, const QString& defaultSuffix, const QString& proposed,
+                              const QStringList& filters)
 {
     DialogRequest request;
     request.kind = DialogRequest::SaveFile;
     request.text = proposed;
+    request.filters = filters;
     if (m_responder) {
         int rc = answer(request);
         QString name = rc == mbOK ? m_nextSaveName : QString();
@@ -125,6 +129,22 @@ QString Dialogs::saveFileName(QWidget* parent, const QString& defaultSuffix, con
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     if (!proposed.isEmpty())
         dialog.selectFile(proposed);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+            // "Tipo (*.ext)": the name being typed follows the chosen type.
+            const QRegularExpression extensao(QStringLiteral("\\*\\.(\\w+)"));
+            const QString nova = extensao.match(filter).captured(1);
+            if (nova.isEmpty())
+                return;
+            dialog.setDefaultSuffix(nova);
+            const QStringList escolhidos = dialog.selectedFiles();
+            if (!escolhidos.isEmpty()) {
+                const QFileInfo atual(escolhidos.first());
+                dialog.selectFile(atual.completeBaseName() + QLatin1Char('.') + nova);
+            }
+        });
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().first();

@@ -29,6 +29,7 @@ struct DialogRequest {
     QString text;
     MsgButtons buttons;
     QString objectName;  // for Modal: the window shown
+    QStringList filters; // for SaveFile: the file types offered, the first chosen
 };
 
 // The one service every message box, confirmation, print dialog, save dialog
@@ -44,8 +45,11 @@ public:
     int messageDlg(const QString& text, MsgType type, MsgButtons buttons, const QString& caption = QString());
     // Shows the printer dialog over printer; true when the user accepted.
     bool printDialog(QPrinter& printer, QWidget* parent = nullptr, int minPage = 1, int maxPage = 1);
-    // Asks for a file name to save; empty when cancelled.
-    QString saveFileName(QWidget* parent, const QString& defaultSuffix, const QString& proposed = QString());
+    // Asks for a file name to save; empty when cancelled. `filters` are file
+    // types ("Planilha (*.xlsx)"), the first one chosen; choosing another one
+    // gives the proposed name and the default suffix that type's extension.
+    QString saveFileName(QWidget* parent, const QString& defaultSuffix, const QString& proposed = QString(),
+                         const QStringList& filters = QStringList());
     // Shows a window modally; returns its result code.
     int showModal(QDialog& dialog);
 

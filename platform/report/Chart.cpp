@@ -88,7 +88,49 @@ double ValueY(const ChartGeometry& g, double value)
     return g.plot.bottom() - (value - g.axisMin) / (g.axisMax - g.axisMin) * g.plot.height();
 }
 
-void PlaceBars(const ChartData& data, double slot, FontMeasure& measure, ChartGeometry& g)
+// The width a value's text takes, with a hair of air on each side.
+double TextWidth(FontMeasure& measure, const QString& text)
+{
+    return measure.width(text) + 0.4;
+}
+
+// Keeps value texts off the chart's marks and off each other: each text takes
+// the first of its candidate frames (its preferred place first, then further
+// out) that overlaps no mark and no text placed so far and stays within `top`
+// and `bottom`. When none is free (a crowded chart) it keeps its preferred
+// place.
+class ValueLabels {
+public:
+    ValueLabels(ChartGeometry& g, double top, double bottom) : m_g(g), m_top(top), m_bottom(bottom) {}
+
+    void addObstacle(const QRectF& rect) { m_taken.push_back(rect); }
+
+    void place(const QString& text, const std::vector<QRectF>& candidates)
+    {
+        QRectF chosen = candidates.front();
+        for (const QRectF& c : candidates) {
+            if (c.top() < m_top - kEps || c.bottom() > m_bottom + kEps)
+                continue;
+            if (std::none_of(m_taken.begin(), m_taken.end(), [&c](const QRectF& r) { return r.intersects(c); })) {
+                chosen = c;
+                break;
+            }
+        }
+        m_taken.push_back(chosen);
+        m_g.texts.push_back({ChartGeometry::Text::ValueLabel, text, chosen, Align::Center});
+    }
+
+private:
+    ChartGeometry& m_g;
+    double m_top;
+    double m_bottom;
+    std::vector<QRectF> m_taken;
+};
+
+// How many half lines a text may move away from its mark.
+constexpr int kLabelSteps = 40;
+
+void PlaceBars(const ChartData& data, double slot, FontMeasure& measure, ChartGeometry& g, ValueLabels& labels)
 {
     const int n = static_cast<int>(data.series.size());
     const double barWidth = slot * kBarGroup / std::max(1, n);
@@ -96,46 +138,36 @@ void PlaceBars(const ChartData& data, double slot, FontMeasure& measure, ChartGe
     for (int c = 0; c < data.categories.size(); ++c) {
         const double groupLeft = g.plot.left() + c * slot + slot * (1 - kBarGroup) / 2;
         for (int s = 0; s < n; ++s) {
-            const ChartSeries& series = data.series[static_cast<size_t>(s)];
-            const std::optional<double> v = ValueAt(series, c);
+            const std::optional<double> v = ValueAt(data.series[static_cast<size_t>(s)], c);
             if (!v)
                 continue;
             const double x = groupLeft + s * barWidth;
             const double y = ValueY(g, *v);
             const QRectF rect(x, std::min(y, zero), barWidth, std::abs(zero - y));
             g.bars.push_back({s, c, *v, rect});
-            const QString label = LabelAt(series, c);
-            if (!label.isEmpty()) {
-                const double h = measure.lineSpacingMm();
-                const double top = *v >= 0 ? rect.top() - h : rect.bottom();
-                g.texts.push_back({ChartGeometry::Text::ValueLabel, label, QRectF(x, top, barWidth, h), Align::Center});
-            }
+            if (rect.height() > kEps)
+                labels.addObstacle(rect);
         }
     }
-}
-
-// Value texts over the points of one category that would overlap move
-// down until they clear the one above.
-void SeparateValueLabels(ChartGeometry& g, size_t first)
-{
-    std::vector<ChartGeometry::Text*> labels;
-    for (size_t i = first; i < g.texts.size(); ++i)
-        labels.push_back(&g.texts[i]);
-    std::stable_sort(labels.begin(), labels.end(), [](const ChartGeometry::Text* a, const ChartGeometry::Text* b) {
-        return a->frame.left() < b->frame.left() - kEps
-            || (std::abs(a->frame.left() - b->frame.left()) < kEps && a->frame.top() < b->frame.top());
-    });
-    for (size_t i = 1; i < labels.size(); ++i) {
-        QRectF& above = labels[i - 1]->frame;
-        QRectF& below = labels[i]->frame;
-        if (std::abs(above.left() - below.left()) < kEps && below.top() < above.bottom())
-            below.moveTop(above.bottom());
+    // Texts once every bar stands, so none goes over a neighbour's bar.
+    const double h = measure.lineSpacingMm();
+    for (const ChartGeometry::Bar& bar : g.bars) {
+        const QString label = LabelAt(data.series[static_cast<size_t>(bar.series)], bar.category);
+        if (label.isEmpty())
+            continue;
+        const double w = TextWidth(measure, label);
+        // Over a bar that rises, under one that falls, moving away from it.
+        const bool rises = bar.value >= 0;
+        const QRectF preferred(bar.rect.center().x() - w / 2, rises ? bar.rect.top() - h : bar.rect.bottom(), w, h);
+        std::vector<QRectF> candidates;
+        for (int k = 0; k <= kLabelSteps; ++k)
+            candidates.push_back(preferred.translated(0, (rises ? -k : k) * h / 2));
+        labels.place(label, candidates);
     }
 }
 
-void PlaceLines(const ChartData& data, double slot, FontMeasure& measure, ChartGeometry& g)
+void PlaceLines(const ChartData& data, double slot, FontMeasure& measure, ChartGeometry& g, ValueLabels& labels)
 {
-    const size_t firstLabel = g.texts.size();
     for (size_t s = 0; s < data.series.size(); ++s) {
         const ChartSeries& series = data.series[s];
         std::optional<QPointF> previous;
@@ -148,17 +180,29 @@ void PlaceLines(const ChartData& data, double slot, FontMeasure& measure, ChartG
             const QPointF at(g.plot.left() + (c + 0.5) * slot, ValueY(g, *v));
             if (previous)
                 g.segments.push_back({static_cast<int>(s), *previous, at});
-            g.points.push_back({static_cast<int>(s), c, *v, at});
+            const QRectF marker(at.x() - kMarker / 2, at.y() - kMarker / 2, kMarker, kMarker);
+            g.points.push_back({static_cast<int>(s), c, *v, at, marker});
+            labels.addObstacle(marker);
             previous = at;
-            const QString label = LabelAt(series, c);
-            if (!label.isEmpty()) {
-                const double h = measure.lineSpacingMm();
-                g.texts.push_back({ChartGeometry::Text::ValueLabel, label,
-                                   QRectF(at.x() - slot / 2, at.y() - kMarker / 2 - h, slot, h), Align::Center});
-            }
         }
     }
-    SeparateValueLabels(g, firstLabel);
+    // Texts once every marker is down, so none goes under another series' one.
+    const double h = measure.lineSpacingMm();
+    for (const ChartGeometry::Point& p : g.points) {
+        const QString label = LabelAt(data.series[static_cast<size_t>(p.series)], p.category);
+        if (label.isEmpty())
+            continue;
+        const double w = TextWidth(measure, label);
+        // Over the point, else under it, then further up and down by turns.
+        const QRectF above(p.position.x() - w / 2, p.marker.top() - h, w, h);
+        const QRectF below(p.position.x() - w / 2, p.marker.bottom(), w, h);
+        std::vector<QRectF> candidates;
+        for (int k = 0; k <= kLabelSteps; ++k) {
+            candidates.push_back(above.translated(0, -k * h / 2));
+            candidates.push_back(below.translated(0, k * h / 2));
+        }
+        labels.place(label, candidates);
+    }
 }
 
 } // namespace
@@ -230,8 +274,11 @@ ChartGeometry layoutChart(const Chart& chart, const ChartData& data, const QRect
     }
 
     const double line = measure.lineSpacingMm();
-    const double left = frame.left() + tickWidth + kGap;
-    const double legend = PlaceLegend(data, frame, left, measure, g);
+    const QString& unit = chart.axisTitle();
+    const double unitWidth = unit.isEmpty() ? 0.0 : measure.width(unit) + 0.1;
+    const double left = frame.left() + std::max(tickWidth, unitWidth) + kGap;
+    // The unit takes the legend's line, legend or not.
+    const double legend = std::max(PlaceLegend(data, frame, left, measure, g), unit.isEmpty() ? 0.0 : line + kGap);
     // Room for the texts over the highest bar or point, and for the
     // category names below the plot.
     const double top = frame.top() + legend + line;
@@ -241,8 +288,12 @@ ChartGeometry layoutChart(const Chart& chart, const ChartData& data, const QRect
     for (ChartGeometry::Tick& tick : g.ticks) {
         tick.y = ValueY(g, tick.value);
         g.texts.push_back({ChartGeometry::Text::TickLabel, tick.label,
-                           QRectF(frame.left(), tick.y - line / 2, tickWidth, line), Align::Right});
+                           QRectF(left - kGap - tickWidth, tick.y - line / 2, tickWidth, line), Align::Right});
     }
+    // The unit on the legend's line, over the ticks.
+    if (!unit.isEmpty())
+        g.texts.push_back({ChartGeometry::Text::AxisTitle, unit, QRectF(frame.left(), frame.top(), unitWidth, line),
+                           Align::Left});
 
     const int categories = static_cast<int>(data.categories.size());
     if (categories == 0)
@@ -251,10 +302,12 @@ ChartGeometry layoutChart(const Chart& chart, const ChartData& data, const QRect
     for (int c = 0; c < categories; ++c)
         g.texts.push_back({ChartGeometry::Text::CategoryLabel, data.categories.at(c),
                            QRectF(g.plot.left() + c * slot, g.plot.bottom() + kGap / 2, slot, line), Align::Center});
+    // Value texts may use the line left over the plot, never the category names.
+    ValueLabels labels(g, top - line, g.plot.bottom());
     if (bars)
-        PlaceBars(data, slot, measure, g);
+        PlaceBars(data, slot, measure, g, labels);
     else
-        PlaceLines(data, slot, measure, g);
+        PlaceLines(data, slot, measure, g, labels);
     return g;
 }
 
@@ -280,8 +333,7 @@ void drawChart(const Chart& chart, const QRectF& frame, int page, DisplayListWri
     for (const ChartGeometry::Segment& s : g.segments)
         writer.line(page, s.from, s.to, kSeriesWidth, color(s.series));
     for (const ChartGeometry::Point& p : g.points)
-        writer.box(page, QRectF(p.position.x() - kMarker / 2, p.position.y() - kMarker / 2, kMarker, kMarker),
-                   color(p.series), Qt::transparent, 0);
+        writer.box(page, p.marker, color(p.series), Qt::transparent, 0);
     for (const ChartGeometry::LegendKey& key : g.legend)
         writer.box(page, key.rect, color(key.series), Qt::transparent, 0);
     for (const ChartGeometry::Text& t : g.texts) {

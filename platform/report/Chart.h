@@ -39,8 +39,10 @@ struct ChartData {
 // Bars stand on zero, the series of a category side by side; lines join the
 // points of a series from category to category and break where a value is
 // missing. A legend of the series' names runs along the top, the value axis
-// (ticks formatted with the axis mask under the process's format settings) on
-// the left, the category names below. The data is read when the chart is laid
+// (its unit over ticks formatted with the axis mask under the process's
+// format settings) on the left, the category names below. A value's text
+// goes over its bar or point, or the nearest place above or below where it
+// covers no bar, no marker and no other value's text. The data is read when the chart is laid
 // out, from its source, so one definition serves every run.
 class Chart : public Component {
 public:
@@ -58,6 +60,10 @@ public:
     const QString& axisMask() const { return m_axisMask; }
     Chart& setAxisMask(const QString& mask) { m_axisMask = mask; return *this; }
 
+    // The unit of the value axis ("R$"), printed over its ticks; none when empty.
+    const QString& axisTitle() const { return m_axisTitle; }
+    Chart& setAxisTitle(const QString& title) { m_axisTitle = title; return *this; }
+
     using Source = std::function<ChartData()>;
     Chart& setSource(Source source) { m_source = std::move(source); return *this; }
     Chart& setData(ChartData data);
@@ -68,6 +74,7 @@ private:
     Style m_style;
     Font m_font = Font::arial(6);
     QString m_axisMask = QStringLiteral("#,0");
+    QString m_axisTitle;
     Source m_source;
 };
 
@@ -85,6 +92,7 @@ struct ChartGeometry {
         int category;
         double value;
         QPointF position;
+        QRectF marker;  // the square drawn at the point
     };
     struct Segment {
         int series;
@@ -97,7 +105,7 @@ struct ChartGeometry {
         QString label;
     };
     struct Text {
-        enum Role { TickLabel, CategoryLabel, ValueLabel, LegendName };
+        enum Role { TickLabel, CategoryLabel, ValueLabel, LegendName, AxisTitle };
         Role role;
         QString text;
         QRectF frame;
