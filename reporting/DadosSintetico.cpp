@@ -226,7 +226,7 @@ QStringList SqlCompras(const tdb::Dialect& d)
         "   AND RM.DATA_RECEPCAO BETWEEN :DATA_INICIAL AND " + d.endOfDay(":DATA_FINAL"),
         "   AND RM.TIPO_RECEPCAO IN ('R', 'C', 'M')",
         " GROUP BY RM.DESCRICAO_PRODUTO, RM.CODIGO_PRODUTO, RM.SEQUENCIAL_PRODUTO",
-        " ORDER BY RM.DESCRICAO_PRODUTO, RM.CODIGO_PRODUTO",
+        " ORDER BY " + d.nameOrder("RM.DESCRICAO_PRODUTO") + ", RM.CODIGO_PRODUTO",
     };
 }
 

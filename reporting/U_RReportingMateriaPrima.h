@@ -9,6 +9,7 @@
 #include "reporting/FiltrosRelatorio.h"
 
 #include <QString>
+#include <QTime>
 
 #include <array>
 #include <memory>
@@ -51,6 +52,8 @@ public:
     // are not loaded.
     static const QString PerguntaRecarregarPrazos;
     static const QString PerguntaRecarregarPrazosRelatorio;
+    // The window's word that the brackets were saved, in a language (1 to 3).
+    static QString TextoPrazosGravados(int idioma, const QTime& hora);
     static constexpr int TamanhoDescricaoPrazo = 30;
 
     // Selection controls, in tab order.
@@ -81,6 +84,8 @@ public:
     QPushButton* btnAlterar = nullptr;
     // "Gráficos": the summary gets its page of charts.
     QCheckBox* chkGraficos = nullptr;
+    // Says that the brackets were saved, until the next edit.
+    QLabel* lbPrazosGravados = nullptr;
     // What a linked line of the summary's preview does ("Abrir o Analítico");
     // its text, in the active language, is the links' tool tip.
     QAction* acAbrirAnalitico = nullptr;
@@ -151,7 +156,8 @@ private:
         QString campoDescricao;
         QString campoChave;
         QString textoTodos;
-        QString sqlPesquisa;
+        // The lookup's list, its names in the database's name order.
+        QString (*sqlPesquisa)(const tdb::Dialect&) = nullptr;
     };
     enum Campo { Fornecedor, Especie, Municipio, Produto };
 
