@@ -21,15 +21,13 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* parent)
                           QStringLiteral(">="), QStringLiteral("<>")},
                          29, parent)
 {
-    ComboBox1->setGeometry(8, 3, 180, 23);
-    ComboBox2->setGeometry(192, 3, 95, 23);
     QFont bold = ComboBox2->font();
     bold.setBold(true);
     ComboBox2->setFont(bold);
-    Word_Search->setGeometry(291, 3, 300, 23);
+    placeSearchRow(8, 3, 180, 95, 300);
     B_Pesquisa = createSpeedButton(Panel1, QStringLiteral("B_Pesquisa"), QStringLiteral("&Pesquisar"));
     B_Pesquisa->setIcon(searchGlyph());
-    B_Pesquisa->setGeometry(291, 27, 110, 23);
+    B_Pesquisa->setGeometry(Word_Search->x(), 27, 110, 23);
 
     const SearchCommands commands = buildMenus({QStringLiteral("Pesquisar1"), QStringLiteral("&Pesquisar")},
                                                {QStringLiteral("Localizar1"), QStringLiteral("&Localizar")});

@@ -26,9 +26,7 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent)
     B_Localiza->setIcon(searchGlyph());
     B_Localiza->setEnabled(false);
 
-    ComboBox1->setGeometry(8, 4, 145, 23);
-    ComboBox2->setGeometry(157, 4, 81, 23);
-    Word_Search->setGeometry(242, 4, 196, 23);
+    placeSearchRow(8, 4, 145, 81, 196);
     // A ROWID column serves the caller, not the user.
     DBGrid1->setHiddenFieldNames({QStringLiteral("ROWID")});
 

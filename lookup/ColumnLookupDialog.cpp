@@ -3,11 +3,14 @@
 #include "lookup/LookupGrid.h"
 #include "platform/app/Application.h"
 #include "platform/app/Dialogs.h"
+#include "platform/db/Database.h"
 #include "platform/db/Query.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
+
+#include <algorithm>
 
 ColumnLookupDialog::ColumnLookupDialog(const QString& objectName, const QSize& clientSize, int searchPanelHeight,
                                        const QStringList& operatorWords, int caseModeRowY, QWidget* parent)
@@ -69,6 +72,17 @@ QVariant ColumnLookupDialog::runModal(int ResultField)
     return Query->field(ResultField - 1).value();
 }
 
+void ColumnLookupDialog::placeSearchRow(int x, int y, int columnWidth, int operatorWidth, int searchWidth)
+{
+    constexpr int kHeight = 23;
+    constexpr int kGap = 4;
+    ComboBox1->setGeometry(x, y, columnWidth, kHeight);
+    const int operatorX = x + columnWidth + kGap;
+    const int fitted = std::max(operatorWidth, ComboBox2->sizeHint().width());
+    ComboBox2->setGeometry(operatorX, y, fitted, kHeight);
+    Word_Search->setGeometry(operatorX + fitted + kGap, y, searchWidth, kHeight);
+}
+
 lookupsql::CaseMode ColumnLookupDialog::caseMode() const
 {
     if (RadioMinuscula->isChecked())
@@ -89,7 +103,11 @@ void ColumnLookupDialog::DBGrid1TitleClick(int column)
 {
     tapp::guarded(this, [this, column] {
         tapp::HourglassCursor hourglass;
-        Query->setSql(lookupsql::withOrderBy(Query->sql(), DBGrid1->fieldName(column)));
+        const QString name = DBGrid1->fieldName(column);
+        // Names sort as a Brazilian reads them; numbers and dates keep their own order.
+        const int field = Query->fieldIndex(name);
+        const bool text = field >= 0 && Query->fieldDef(field).type == tdb::FieldType::String;
+        Query->setSql(lookupsql::withOrderBy(Query->sql(), name, text ? &Query->database().dialect() : nullptr));
         Query->open();
     });
 }

@@ -45,6 +45,11 @@ protected:
     // Replaces the filter by the panel's choices and opens the query again,
     // under the hourglass.
     void search();
+    // Places the column list, the operator list and the search field in one
+    // row from x; the operator list is widened to show its longest word
+    // whole (the style's arrow and the font decide, not the design's
+    // pixels), and the search field follows it.
+    void placeSearchRow(int x, int y, int columnWidth, int operatorWidth, int searchWidth);
 
 private:
     lookupsql::CaseMode caseMode() const;

@@ -1,6 +1,8 @@
 #include "lookup/LookupStatement.h"
 
 #include "platform/app/Error.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 
 namespace lookupsql {
@@ -16,9 +18,10 @@ int lastLineContaining(const QStringList& lines, const QString& marker)
     return -1;
 }
 
-QString orderByLine(const QString& column)
+QString orderByLine(const QString& column, const tdb::Dialect* names = nullptr)
 {
-    return QStringLiteral("ORDER BY ") + quoteIdentifier(column);
+    const QString quoted = quoteIdentifier(column);
+    return QStringLiteral("ORDER BY ") + (names ? names->nameOrder(quoted) : quoted);
 }
 
 } // namespace
@@ -49,25 +52,37 @@ QStringList wrap(const QString& callerSql, const QString& orderField)
     return lines;
 }
 
-QString columnExpression(const QString& column, CaseMode mode)
+QString escapeLike(const QString& text)
 {
-    const QString quoted = quoteIdentifier(column);
-    switch (mode) {
-    case CaseMode::Upper: return QStringLiteral("Upper(%1)").arg(quoted);
-    case CaseMode::Lower: return QStringLiteral("Lower(%1)").arg(quoted);
-    case CaseMode::AsTyped: break;
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            out += QLatin1Char('\\');
+        out += c;
     }
-    return quoted;
+    return out;
 }
 
-QString valueForMode(const QString& value, CaseMode mode)
+QString columnExpression(const tdb::Dialect& dialect, const QString& column, CaseMode mode)
 {
-    switch (mode) {
-    case CaseMode::Upper: return value.toUpper();
-    case CaseMode::Lower: return value.toLower();
-    case CaseMode::AsTyped: break;
-    }
-    return value;
+    const QString quoted = quoteIdentifier(column);
+    return mode == CaseMode::AsTyped ? quoted : dialect.searchKey(quoted);
+}
+
+QString whereLine(const tdb::Dialect& dialect, const QString& column, const Predicate& predicate, CaseMode mode)
+{
+    const QString param = QLatin1Char(':') + kValueParam;
+    QString columnSide = columnExpression(dialect, column, mode);
+    // A pattern matches text: a number or date column is read as text, as
+    // the embedded database does by itself and the server would refuse to.
+    if (mode == CaseMode::AsTyped && predicate.like())
+        columnSide = QStringLiteral("CAST(%1 AS VARCHAR(4000))").arg(columnSide);
+    QString line = QStringLiteral("WHERE %1 %2 %3")
+                       .arg(columnSide, predicate.comparison, mode == CaseMode::AsTyped ? param : dialect.searchKey(param));
+    if (predicate.like())
+        line += QLatin1Char(' ') + kLikeEscape;
+    return line;
 }
 
 QStringList withWhere(const QStringList& lines, const QString& whereLine)
@@ -88,22 +103,21 @@ QStringList withWhere(const QStringList& lines, const QString& whereLine)
     return out;
 }
 
-QStringList withOrderBy(const QStringList& lines, const QString& column)
+QStringList withOrderBy(const QStringList& lines, const QString& column, const tdb::Dialect* names)
 {
     QStringList out = lines;
     const int order = lastLineContaining(out, kOrderByMarker);
     if (order >= 0)
         out.erase(out.begin() + order, out.end());
-    out << kOrderByMarker << orderByLine(column);
+    out << kOrderByMarker << orderByLine(column, names);
     return out;
 }
 
 void applySearch(tdb::Query& query, const QString& column, const QString& operatorWord, const QString& value,
                  CaseMode mode)
 {
-    const Predicate p = Predicado(operatorWord, valueForMode(value, mode));
-    const QString where = QStringLiteral("WHERE %1 %2 :%3").arg(columnExpression(column, mode), p.comparison, kValueParam);
-    query.setSql(withWhere(query.sql(), where));
+    const Predicate p = Predicado(operatorWord, value);
+    query.setSql(withWhere(query.sql(), whereLine(query.database().dialect(), column, p, mode)));
     query.setParam(kValueParam, p.value);
 }
 
@@ -117,12 +131,13 @@ QueryCloser::~QueryCloser()
 lookupsql::Predicate Predicado(const QString& operador, const QString& valor)
 {
     const QString v = valor.trimmed();
+    const QString pattern = lookupsql::escapeLike(v);
     if (operador == QLatin1String("Contendo"))
-        return {QStringLiteral("LIKE"), QLatin1Char('%') + v + QLatin1Char('%')};
+        return {QStringLiteral("LIKE"), QLatin1Char('%') + pattern + QLatin1Char('%')};
     if (operador == QLatin1String("Iniciado"))
-        return {QStringLiteral("LIKE"), v + QLatin1Char('%')};
+        return {QStringLiteral("LIKE"), pattern + QLatin1Char('%')};
     if (operador == QLatin1String("Finalizado"))
-        return {QStringLiteral("LIKE"), QLatin1Char('%') + v};
+        return {QStringLiteral("LIKE"), QLatin1Char('%') + pattern};
     // The operator is written into the statement, so only the comparison
     // operators themselves get there.
     static const QStringList comparisons{QStringLiteral("="),  QStringLiteral("<"),  QStringLiteral("<="),

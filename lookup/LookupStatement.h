@@ -3,6 +3,7 @@
 #include <QStringList>
 
 namespace tdb {
+class Dialect;
 class Query;
 }
 
@@ -31,11 +32,20 @@ inline const QString kValueParam = QStringLiteral("PG_VALOR_PESQUISA");
 
 enum class CaseMode { Upper, Lower, AsTyped };
 
-// The comparison of a WHERE line and the value to bind for it.
+// The comparison of a WHERE line and the value to bind for it. A LIKE
+// pattern carries what the user typed with its %, _ and \ escaped by \, so
+// every typed character stands for itself on every database.
 struct Predicate {
     QString comparison;  // "LIKE", "=", "<" ...
     QString value;
+    bool like() const { return comparison == QLatin1String("LIKE"); }
 };
+
+// The ESCAPE clause that goes with a Predicate's LIKE pattern.
+inline const QString kLikeEscape = QStringLiteral("ESCAPE '\\'");
+
+// text with LIKE's wildcards and the escape character itself escaped.
+QString escapeLike(const QString& text);
 
 // Only the letters a-z and A-Z change, so positions in SQL text stay put.
 QString lowerAscii(const QString& text);
@@ -46,16 +56,19 @@ QString quoteIdentifier(const QString& name);
 // The statement for a caller's SELECT; an order field adds an ORDER BY line.
 QStringList wrap(const QString& callerSql, const QString& orderField = QString());
 
-// The column side of a WHERE line for a case mode.
-QString columnExpression(const QString& column, CaseMode mode);
-// The search value as it is compared in a case mode: every letter changes,
-// accented ones included, as the database's Upper and Lower change the column.
-QString valueForMode(const QString& value, CaseMode mode);
+// The column side of a WHERE line for a case mode: both case modes compare
+// the column's search key (case and accents do not count, SearchKey.h), the
+// exact mode the column as it stands.
+QString columnExpression(const tdb::Dialect& dialect, const QString& column, CaseMode mode);
+// The WHERE line comparing column and the bound search value in a case mode;
+// the value goes through the same key as the column.
+QString whereLine(const tdb::Dialect& dialect, const QString& column, const Predicate& predicate, CaseMode mode);
 
 // The statement with its WHERE line (if any) replaced by whereLine.
 QStringList withWhere(const QStringList& lines, const QString& whereLine);
-// The statement with its ORDER BY line (if any) replaced by one on column.
-QStringList withOrderBy(const QStringList& lines, const QString& column);
+// The statement with its ORDER BY line (if any) replaced by one on column;
+// a text column sorts as names do (Dialect::nameOrder), when a dialect is given.
+QStringList withOrderBy(const QStringList& lines, const QString& column, const tdb::Dialect* names = nullptr);
 
 // Replaces the query's filter by "column operator value" in a case mode and
 // binds the value. The query is left closed.

@@ -324,6 +324,7 @@ void createPostgres(QSqlDatabase& db)
     runResource(db, QStringLiteral(":/plantdb/seed/erro_regra.sql"));
     runResource(db, QStringLiteral(":/plantdb/postgres/4_grants.sql"));
     runResource(db, QStringLiteral(":/plantdb/postgres/5_compat.sql"));
+    runResource(db, QStringLiteral(":/plantdb/postgres/6_names.sql"));
     transaction.commit();
 }
 

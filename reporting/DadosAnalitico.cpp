@@ -208,7 +208,8 @@ QStringList SqlAnalitico(const tdb::Dialect& d)
     sql << SqlMateriaPrima(d);
     sql << "               ) U) X"
         // Purchases have no sex and come last, as Oracle sorts a null.
-        << " ORDER BY X.SEXO NULLS LAST, X.DATA, X.NOME_FORNECEDOR, X.DESCRICAO_PRODUTO, X.NOTA";
+        << " ORDER BY X.SEXO NULLS LAST, X.DATA, " + d.nameOrder("X.NOME_FORNECEDOR") + ", "
+               + d.nameOrder("X.DESCRICAO_PRODUTO") + ", X.NOTA";
     return sql;
 }
 

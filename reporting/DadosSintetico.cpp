@@ -324,7 +324,7 @@ QStringList SqlCompras(const tdb::Dialect& d)
     };
     sql << Onde(CondicoesCompras(d), QString());
     sql << " GROUP BY RM.DESCRICAO_PRODUTO, RM.CODIGO_PRODUTO, RM.SEQUENCIAL_PRODUTO"
-        << " ORDER BY RM.DESCRICAO_PRODUTO, RM.CODIGO_PRODUTO";
+        << " ORDER BY " + d.nameOrder("RM.DESCRICAO_PRODUTO") + ", RM.CODIGO_PRODUTO";
     return sql;
 }
 

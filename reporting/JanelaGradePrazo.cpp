@@ -145,7 +145,14 @@ public:
 protected:
     bool eventFilter(QObject* editor, QEvent* event) override
     {
-        if (event->type() == QEvent::KeyPress && m_grade->TeclaDaGrade(static_cast<QKeyEvent*>(event)))
+        // Only the grid with the focus takes typing: keys meant for another
+        // control must never land in a cell the user is not looking at.
+        const QEvent::Type tipo = event->type();
+        if ((tipo == QEvent::KeyPress || tipo == QEvent::KeyRelease || tipo == QEvent::ShortcutOverride
+             || tipo == QEvent::InputMethod)
+            && QApplication::focusWidget() != editor)
+            return true;
+        if (tipo == QEvent::KeyPress && m_grade->TeclaDaGrade(static_cast<QKeyEvent*>(event)))
             return true;
         return QStyledItemDelegate::eventFilter(editor, event);
     }
@@ -286,6 +293,9 @@ void TGradePrazoPagamento::focoMudou(QWidget* antes, QWidget* agora)
 {
     if (!contem(antes) || contem(agora) || !agora || agora->window() != window())
         return;
+    // What the cell holds is kept, and no editor stays open behind the
+    // control the user went to.
+    fecharEditor(true);
     if (m_prazos.state() == tdb::DataSet::State::Insert && !m_prazos.modified())
         m_prazos.cancel();
 }
@@ -343,6 +353,7 @@ void TGradePrazoPagamento::InserirLinha()
 {
     fecharEditor(true);
     m_prazos.insert();
+    comecarLinhaNova();
 }
 
 void TGradePrazoPagamento::AcrescentarLinha()
@@ -352,6 +363,16 @@ void TGradePrazoPagamento::AcrescentarLinha()
     if (m_prazos.state() == tdb::DataSet::State::Insert && !m_prazos.modified())
         return;
     m_prazos.append();
+    comecarLinhaNova();
+}
+
+void TGradePrazoPagamento::comecarLinhaNova()
+{
+    // A new bracket is typed from its description on, whichever column the
+    // key that made it came from.
+    m_coluna = 0;
+    posicionar(m_prazos.recNo(), m_coluna, false);
+    QMetaObject::invokeMethod(this, [this] { tapp::guarded(this, [&] { abrirEditor(); }); }, Qt::QueuedConnection);
 }
 
 void TGradePrazoPagamento::CancelarLinha()

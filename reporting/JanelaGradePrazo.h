@@ -17,7 +17,10 @@ class DataSet;
 //   row, Esc cancels the edits of the current row (a new row goes, an edited
 //   one gets its posted values back; also from an open cell editor),
 //   Ctrl+Del deletes it after the grid's own confirmation;
-// - a new row left untouched disappears when the focus leaves the grid;
+// - a new row starts in the description; a new row left untouched
+//   disappears when the focus leaves the grid;
+// - only the focused grid takes typing: leaving it closes the cell editor
+//   with what it holds;
 // - the two bound columns take only numbers; an emptied cell is empty, not 0.
 class TGradePrazoPagamento : public QTableView {
     Q_OBJECT
@@ -54,6 +57,7 @@ private:
     void depoisDeReiniciar();
     void seguirDataset(int row);
     void posicionar(int row, int column, bool comEditor = true);
+    void comecarLinhaNova();
     void abrirEditor();
     bool contem(const QWidget* widget) const;
     void focoMudou(QWidget* antes, QWidget* agora);

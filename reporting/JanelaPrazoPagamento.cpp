@@ -8,7 +8,9 @@
 #include "reporting/PrazoPagamento.h"
 #include "reporting/ResumoPorPrazo.h"
 
+#include <QLabel>
 #include <QPushButton>
+#include <QTime>
 
 // The payment-term brackets of the reporting window: loaded at show, edited in
 // the grid as cached updates, checked as each row is posted, and written back
@@ -199,4 +201,17 @@ void TF_RReportingMateriaPrima::GravarParametrosPrazo()
     Q_PrazoPagamento.open();
     LiberarListaValores();
     CarregarListaValores(Q_PrazoPagamento);
+    // Said in the window: a box to close after every save would be one
+    // more thing in the clerk's way.
+    lbPrazosGravados->setText(TextoPrazosGravados(siLang_F_Print_Form5.language(), QTime::currentTime()));
+}
+
+QString TF_RReportingMateriaPrima::TextoPrazosGravados(int idioma, const QTime& hora)
+{
+    const QString h = hora.toString(QStringLiteral("HH:mm"));
+    switch (idioma) {
+    case 2: return QStringLiteral("Plazos guardados a las %1.").arg(h);
+    case 3: return QStringLiteral("Payment terms saved at %1.").arg(h);
+    default: return QStringLiteral("Prazos gravados às %1.").arg(h);
+    }
 }

@@ -13,9 +13,12 @@
 #include "platform/app/Application.h"
 #include "platform/app/Dialogs.h"
 #include "platform/app/Error.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dialect.h"
 #include "platform/lang/LangDispatcher.h"
 #include "platform/report/Report.h"
 #include "platform/report/Viewer.h"
+#include "reporting/CaixaEmpresa.h"
 #include "reporting/JanelaCampoData.h"
 #include "reporting/JanelaGradePrazo.h"
 #include "reporting/JanelaRelatorios.h"
@@ -91,30 +94,44 @@ QStringList SqlUFs()
 }
 
 // The lists of the four lookup buttons: the table's rows plus one "all" row
-// of code 0, wrapped in an outer select.
-const QString kPesquisaFornecedor = QStringLiteral(
-    "SELECT * FROM (SELECT F.CODIGO_FORNECEDOR \"Código\", F.RAZAO_SOCIAL \"Razão Social\"\n"
-    "                 FROM TALVO_MAT.FORNECEDOR F\n"
-    "               UNION\n"
-    "               SELECT 0, '<Todos>' FROM DUAL) X\n"
-    " ORDER BY 2");
-const QString kPesquisaEspecie = QStringLiteral(
-    "SELECT * FROM (SELECT ID_ESPECIE_GADO \"Código\", DESCRICAO \"Descrição\"\n"
-    "                 FROM TALVO_PEC.ESPECIE_GADO\n"
-    "               UNION\n"
-    "               SELECT 0, '<Todas>' FROM DUAL) X\n"
-    " ORDER BY 2");
-const QString kPesquisaMunicipio = QStringLiteral(
-    "SELECT * FROM (SELECT CODIGO \"Código\", DESCRICAO \"Município\", UF \"UF\"\n"
-    "                 FROM TALVO_FIN.CIDADE\n"
-    "               UNION\n"
-    "               SELECT 0, '<Todos>', '.' FROM DUAL) X");
-const QString kPesquisaProduto = QStringLiteral(
-    "SELECT * FROM (SELECT P.CODIGO_PRODUTO \"Código\", P.DESCRICAO \"Descrição\"\n"
-    "                 FROM TALVO_VEN.PRODUTO P\n"
-    "               UNION\n"
-    "               SELECT '0', '<Todos>' FROM DUAL) X\n"
-    " ORDER BY 2");
+// of code 0, wrapped in an outer select, in Brazilian name order (the "all"
+// row, starting with "<", comes first).
+QString PesquisaFornecedor(const tdb::Dialect& d)
+{
+    return QStringLiteral("SELECT * FROM (SELECT F.CODIGO_FORNECEDOR \"Código\", F.RAZAO_SOCIAL \"Razão Social\"\n"
+                          "                 FROM TALVO_MAT.FORNECEDOR F\n"
+                          "               UNION\n"
+                          "               SELECT 0, '<Todos>' FROM DUAL) X\n"
+                          " ORDER BY ")
+        + d.nameOrder(QStringLiteral("X.\"Razão Social\""));
+}
+QString PesquisaEspecie(const tdb::Dialect& d)
+{
+    return QStringLiteral("SELECT * FROM (SELECT ID_ESPECIE_GADO \"Código\", DESCRICAO \"Descrição\"\n"
+                          "                 FROM TALVO_PEC.ESPECIE_GADO\n"
+                          "               UNION\n"
+                          "               SELECT 0, '<Todas>' FROM DUAL) X\n"
+                          " ORDER BY ")
+        + d.nameOrder(QStringLiteral("X.\"Descrição\""));
+}
+QString PesquisaMunicipio(const tdb::Dialect& d)
+{
+    return QStringLiteral("SELECT * FROM (SELECT CODIGO \"Código\", DESCRICAO \"Município\", UF \"UF\"\n"
+                          "                 FROM TALVO_FIN.CIDADE\n"
+                          "               UNION\n"
+                          "               SELECT 0, '<Todos>', '.' FROM DUAL) X\n"
+                          " ORDER BY ")
+        + d.nameOrder(QStringLiteral("X.\"Município\"")) + QStringLiteral(", X.\"UF\"");
+}
+QString PesquisaProduto(const tdb::Dialect& d)
+{
+    return QStringLiteral("SELECT * FROM (SELECT P.CODIGO_PRODUTO \"Código\", P.DESCRICAO \"Descrição\"\n"
+                          "                 FROM TALVO_VEN.PRODUTO P\n"
+                          "               UNION\n"
+                          "               SELECT '0', '<Todos>' FROM DUAL) X\n"
+                          " ORDER BY ")
+        + d.nameOrder(QStringLiteral("X.\"Descrição\""));
+}
 
 QLabel* rotulo(const QString& texto, QWidget* parent, int x, int y, int largura = kColunaCampo - kMargem - 4)
 {
@@ -214,7 +231,7 @@ void TF_RReportingMateriaPrima::criarControles()
 void TF_RReportingMateriaPrima::criarCabecalho(QWidget* area)
 {
     rotulo(QStringLiteral("Empresa"), area, kMargem, 8);
-    DBLookupComboEmpresa = new QComboBox(area);
+    DBLookupComboEmpresa = new CaixaEmpresa(area);
     DBLookupComboEmpresa->setObjectName(QStringLiteral("DBLookupComboEmpresa"));
     DBLookupComboEmpresa->setGeometry(kColunaCampo, 8, kLarguraCliente - kColunaCampo - kMargem, kAlturaCampo);
 
@@ -316,22 +333,32 @@ void TF_RReportingMateriaPrima::criarPrazoPagamento(QWidget* area)
     chkGraficos->setObjectName(QStringLiteral("chkGraficos"));
     chkGraficos->setToolTip(QStringLiteral("Página de gráficos depois do resumo"));
     chkGraficos->setGeometry(398, 54, kGrupoLargura - 398 - 8, 20);
+
+    lbPrazosGravados = new QLabel(gpPrazoPagamento);
+    lbPrazosGravados->setObjectName(QStringLiteral("lbPrazosGravados"));
+    lbPrazosGravados->setGeometry(398, 82, kGrupoLargura - 398 - 8, 60);
+    lbPrazosGravados->setWordWrap(true);
+    lbPrazosGravados->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    connect(&Q_PrazoPagamento, &tdb::DataSet::stateChanged, lbPrazosGravados, [this] {
+        if (Q_PrazoPagamento.state() != tdb::DataSet::State::Browse)
+            lbPrazosGravados->clear();
+    });
 }
 
 void TF_RReportingMateriaPrima::definirCamposCodigo()
 {
     m_campos[Fornecedor] = {NumEdit4, b_fornecedor, lbFornecedor, QStringLiteral("TALVO_MAT.FORNECEDOR"),
                             QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("CODIGO_FORNECEDOR"), QStringLiteral("<Todos>"),
-                            kPesquisaFornecedor};
+                            PesquisaFornecedor};
     m_campos[Especie] = {NumEdit3, SpeedButton2, lbEspecie, QStringLiteral("TALVO_PEC.ESPECIE_GADO"),
                          QStringLiteral("DESCRICAO"), QStringLiteral("ID_ESPECIE_GADO"), QStringLiteral("<Todas>"),
-                         kPesquisaEspecie};
+                         PesquisaEspecie};
     m_campos[Municipio] = {NumEdit2, SpeedButton1, lbMunicipio, QStringLiteral("talvo_fin.cidade"),
                            QStringLiteral("DESCRICAO"), QStringLiteral("codigo"), QStringLiteral("<Todos>"),
-                           kPesquisaMunicipio};
+                           PesquisaMunicipio};
     m_campos[Produto] = {NumEditprod, btnProd, LabelProd, QStringLiteral("TALVO_VEN.PRODUTO"),
                          QStringLiteral("DESCRICAO"), QStringLiteral("CODIGO_PRODUTO"), QStringLiteral("<Todos>"),
-                         kPesquisaProduto};
+                         PesquisaProduto};
     for (const CampoCodigo& c : m_campos)
         c.descricao->setText(c.textoTodos);
 }
@@ -554,7 +581,7 @@ void TF_RReportingMateriaPrima::PesquisarCampoCodigo(const CampoCodigo& c)
 {
     if (!F_PesquisaGlobal5)
         throw tapp::Error(QStringLiteral("A janela de pesquisa não está disponível."));
-    const QVariant escolha = F_PesquisaGlobal5->Open(c.sqlPesquisa, 1, 2, 1, pgWordSearch, QString());
+    const QVariant escolha = F_PesquisaGlobal5->Open(c.sqlPesquisa(Q_Empresa.database().dialect()), 1, 2, 1, pgWordSearch, QString());
     if (escolha.isNull() || !escolha.isValid())
         return;
     c.edit->SetValue(escolha.toDouble());

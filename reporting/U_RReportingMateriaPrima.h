@@ -11,6 +11,7 @@
 #include "reporting/FiltrosRelatorio.h"
 
 #include <QString>
+#include <QTime>
 
 #include <array>
 #include <memory>
@@ -56,6 +57,8 @@ public:
     // are not loaded.
     static const QString PerguntaRecarregarPrazos;
     static const QString PerguntaRecarregarPrazosRelatorio;
+    // The window's word that the brackets were saved, in a language (1 to 3).
+    static QString TextoPrazosGravados(int idioma, const QTime& hora);
     static constexpr int TamanhoDescricaoPrazo = 30;
 
     // Selection controls, in tab order.
@@ -86,6 +89,8 @@ public:
     QPushButton* btnAlterar = nullptr;
     // "Gráficos": the summary gets its page of charts.
     QCheckBox* chkGraficos = nullptr;
+    // Says that the brackets were saved, until the next edit.
+    QLabel* lbPrazosGravados = nullptr;
     // What a linked line of the summary's preview does ("Detalhar a linha":
     // the drilled page of its figure) and what the drilled page's link does
     // ("Abrir o Analítico"); their texts, in the active language, are the
@@ -164,7 +169,8 @@ private:
         QString campoDescricao;
         QString campoChave;
         QString textoTodos;
-        QString sqlPesquisa;
+        // The lookup's list, its names in the database's name order.
+        QString (*sqlPesquisa)(const tdb::Dialect&) = nullptr;
     };
     enum Campo { Fornecedor, Especie, Municipio, Produto };
 

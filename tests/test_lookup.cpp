@@ -10,16 +10,21 @@
 #include "platform/db/DataSetModel.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Query.h"
+#include "platform/db/SearchKey.h"
+#include "platform/db/SqliteDialect.h"
 #include "support/TestDatabase.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -36,6 +41,12 @@ using tapp::DialogRequest;
 const QString kCaller = QStringLiteral("SELECT codigo AS \"Código\", descricao AS \"Descrição\" FROM especie");
 const QString kParam = QStringLiteral("PG_VALOR_PESQUISA");
 const QStringList kNonNull = {"10", "20", "30", "40", "50", "60", "80", "90"};
+// The WHERE lines of a search on "Descrição": either case mode compares search
+// keys (case and accents do not count), the exact mode the column itself.
+const QString kKeyWhere =
+    QStringLiteral("WHERE chave_pesquisa(\"Descrição\") LIKE chave_pesquisa(:PG_VALOR_PESQUISA) ESCAPE '\\'");
+const QString kExactWhere =
+    QStringLiteral("WHERE CAST(\"Descrição\" AS VARCHAR(4000)) LIKE :PG_VALOR_PESQUISA ESCAPE '\\'");
 
 // Runs the steps once the dialog's modal loop is running. Whatever the steps
 // leave open is cancelled afterwards, so a failing test cannot hang.
@@ -133,18 +144,22 @@ protected:
 // ---------------------------------------------------------------------------
 // Statement rules
 
-TEST(LookupStatement, PredicadoPerOperatorWordTrimsTheValue)
+TEST(LookupStatement, PredicadoPerOperatorWordTrimsTheValueAndEscapesPatterns)
 {
     struct Case {
         QString word, value, comparison, bound;
     };
+    // Typed %, _ and \\ stand for themselves in a pattern; a comparison takes
+    // the value as it stands.
     const std::vector<Case> cases = {
-        {"Contendo", " boi ", "LIKE", "%boi%"}, {"Iniciado", "boi ", "LIKE", "boi%"},
-        {"Finalizado", " boi", "LIKE", "%boi"}, {"=", " 5 ", "=", "5"},
-        {"<>", "x", "<>", "x"},                 {">=", "", ">=", ""},
+        {"Contendo", " boi ", "LIKE", "%boi%"},  {"Iniciado", "boi ", "LIKE", "boi%"},
+        {"Finalizado", " boi", "LIKE", "%boi"},  {"=", " 5 ", "=", "5"},
+        {"<>", "x", "<>", "x"},                  {">=", "", ">=", ""},
+        {"Contendo", "100%", "LIKE", "%100\\%%"}, {"Iniciado", "a_b", "LIKE", "a\\_b%"},
+        {"Finalizado", "c:\\", "LIKE", "%c:\\\\"}, {"=", "a%_\\", "=", "a%_\\"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.word.toStdString());
+        SCOPED_TRACE((c.word + " " + c.value).toStdString());
         const lookupsql::Predicate p = Predicado(c.word, c.value);
         EXPECT_EQ(c.comparison, p.comparison);
         EXPECT_EQ(c.bound, p.value);
@@ -159,21 +174,28 @@ TEST(LookupStatement, OperatorWordsAreExactAndNothingElseReachesTheStatement)
     }
 }
 
-TEST(LookupStatement, CaseModesConvertAccentedLettersToo)
+TEST(LookupStatement, SearchKeysDropCaseAndAccents)
 {
-    using lookupsql::CaseMode;
-    EXPECT_EQ(QString("BÚFALA ÇÃO ÉÔÜ 1-Z"), lookupsql::valueForMode("búfala çÃo éôü 1-z", CaseMode::Upper));
-    EXPECT_EQ(QString("búfala ção éôü"), lookupsql::valueForMode("BÚFALA ÇÃO ÉÔÜ", CaseMode::Lower));
-    EXPECT_EQ(QString("Búfala"), lookupsql::valueForMode("Búfala", CaseMode::AsTyped));
+    EXPECT_EQ(QString("BUFALA CAO EOU SAO JOAO 1-Z"), tdb::searchKey("búfala çÃo éôü São João 1-z"));
+    EXPECT_EQ(QString("ABATEDOURO CACERES"), tdb::searchKey("Abatedouro Cáceres"));
+    EXPECT_EQ(QString("100%_\\ ß Æ"), tdb::searchKey("100%_\\ ß Æ")) << "no letter of the table";
     // Keyword searches in SQL text keep their positions.
     EXPECT_EQ(QString("bÚfala çÃo"), lookupsql::lowerAscii("BÚFALA çÃO"));
 }
 
-TEST(LookupStatement, ColumnsAreQuotedWithInnerQuotesDoubled)
+TEST(LookupStatement, WhereLinesQuoteTheColumnAndBindTheValue)
 {
-    EXPECT_EQ(QString("Upper(\"Descrição\")"), lookupsql::columnExpression("Descrição", lookupsql::CaseMode::Upper));
-    EXPECT_EQ(QString("Lower(\"a\"\"b\")"), lookupsql::columnExpression("a\"b", lookupsql::CaseMode::Lower));
-    EXPECT_EQ(QString("\"x\"\" OR 1=1 --\""), lookupsql::columnExpression("x\" OR 1=1 --", lookupsql::CaseMode::AsTyped));
+    using lookupsql::CaseMode;
+    const tdb::SqliteDialect d;
+    const lookupsql::Predicate like = Predicado("Contendo", "x");
+    const lookupsql::Predicate less = Predicado("<", "x");
+    EXPECT_EQ(kKeyWhere, lookupsql::whereLine(d, "Descrição", like, CaseMode::Upper));
+    EXPECT_EQ(kKeyWhere, lookupsql::whereLine(d, "Descrição", like, CaseMode::Lower));
+    EXPECT_EQ(kExactWhere, lookupsql::whereLine(d, "Descrição", like, CaseMode::AsTyped));
+    EXPECT_EQ(QString("WHERE chave_pesquisa(\"a\"\"b\") < chave_pesquisa(:PG_VALOR_PESQUISA)"),
+              lookupsql::whereLine(d, "a\"b", less, CaseMode::Lower));
+    EXPECT_EQ(QString("WHERE \"x\"\" OR 1=1 --\" < :PG_VALOR_PESQUISA"),
+              lookupsql::whereLine(d, "x\" OR 1=1 --", less, CaseMode::AsTyped));
 }
 
 TEST(LookupStatement, WhereAndOrderByLinesReplaceTheirPredecessors)
@@ -185,6 +207,31 @@ TEST(LookupStatement, WhereAndOrderByLinesReplaceTheirPredecessors)
     lines = lookupsql::withOrderBy(lines, "Código");
     lines = lookupsql::withOrderBy(lines, "Código");
     EXPECT_EQ(wrapped({"/* Clausula WHERE */", "WHERE b", "/* Clausula ORDER BY */", "ORDER BY \"Código\""}), lines);
+}
+
+// The operator list shows every operator word whole, in the style and font
+// it is drawn with, and the search field starts after it.
+TEST(LookupPanel, OperatorListsShowTheirWordsWhole)
+{
+    testsupport::TestDatabase db;
+    TF_PesquisaGlobal5 five;
+    TF_PesquisaGlobal2 two;
+    for (ColumnLookupDialog* dlg : std::initializer_list<ColumnLookupDialog*>{&five, &two}) {
+        SCOPED_TRACE(dlg->objectName().toStdString());
+        QComboBox* box = dlg->ComboBox2;
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        option.rect = QRect(QPoint(0, 0), box->size());
+        const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+        for (int i = 0; i < box->count(); ++i)
+            EXPECT_GE(field.width(), box->fontMetrics().horizontalAdvance(box->itemText(i))) << box->itemText(i).toStdString();
+        EXPECT_GT(dlg->Word_Search->x(), box->geometry().right());
+        EXPECT_GT(box->x(), dlg->ComboBox1->geometry().right());
+        EXPECT_LE(dlg->Word_Search->geometry().right(), dlg->width());
+        const QString folder = qEnvironmentVariable("RM_SCREENSHOT_DIR");
+        if (!folder.isEmpty())
+            dlg->grab().save(QDir(folder).filePath(dlg->objectName() + QStringLiteral(".png")));
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -222,9 +269,10 @@ TEST_F(PesquisaGlobal5Test, SearchFindingOneRowClosesAndReturnsIt)
         QString typed, bound;
         QVariant code;
     };
-    // Upper case mode converts accented letters on both sides.
+    // The value goes to the database as typed; the search key there drops
+    // case and accents on both sides.
     const std::vector<Case> cases = {
-        {"nov", "NOV%", 50}, {"o'b", "O'B%", 60}, {"búf", "BÚF%", 80}, {"100%", "100%%", 90}};
+        {"nov", "nov%", 50}, {"o'b", "o'b%", 60}, {"BUF", "BUF%", 80}, {"100%", "100\\%%", 90}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
         ModalScript script(dlg, [&] {
@@ -233,7 +281,7 @@ TEST_F(PesquisaGlobal5Test, SearchFindingOneRowClosesAndReturnsIt)
         });
         EXPECT_EQ(c.code, open());
         EXPECT_FALSE(script.leftOpen());
-        EXPECT_EQ(wrapped({"/* Clausula WHERE */", "WHERE Upper(\"Descrição\") LIKE :" + kParam, "/* Clausula ORDER BY */"}),
+        EXPECT_EQ(wrapped({"/* Clausula WHERE */", kKeyWhere, "/* Clausula ORDER BY */"}),
                   dlg.Query->sql());
         EXPECT_EQ(QVariant(c.bound), dlg.Query->param(kParam));
         EXPECT_FALSE(dlg.Query->active());
@@ -264,7 +312,7 @@ TEST_F(PesquisaGlobal5Test, SecondSearchReplacesTheFirst)
         QTest::mouseClick(dlg.B_Localiza, Qt::LeftButton);
         typeInto(dlg.Word_Search, "vaca");
         QTest::mouseClick(dlg.B_Localiza, Qt::LeftButton);
-        EXPECT_EQ(wrapped({"/* Clausula WHERE */", "WHERE Upper(\"Descrição\") LIKE :" + kParam, "/* Clausula ORDER BY */"}),
+        EXPECT_EQ(wrapped({"/* Clausula WHERE */", kKeyWhere, "/* Clausula ORDER BY */"}),
                   dlg.Query->sql());
         EXPECT_EQ(QStringList({"10", "40"}), shown(dlg.DBGrid1));
     });
@@ -276,7 +324,8 @@ TEST_F(PesquisaGlobal5Test, TitleClickKeepsTheFilterAndSearchKeepsTheOrder)
 {
     ModalScript script(dlg, [&] {
         clickTitle(dlg.DBGrid1, 1);
-        EXPECT_EQ(QStringList({"70", "90", "30", "20", "50", "60", "10", "40", "80"}), shown(dlg.DBGrid1));
+        EXPECT_EQ(QStringList({"70", "90", "30", "20", "80", "50", "60", "10", "40"}), shown(dlg.DBGrid1))
+            << "names in Brazilian order: búfala among the B's";
         typeInto(dlg.Word_Search, "boi");
         QTest::keyClick(dlg.Word_Search, Qt::Key_Return);
         EXPECT_EQ(QStringList({"30", "20"}), shown(dlg.DBGrid1)) << "GORDO before MAGRO";
@@ -284,7 +333,7 @@ TEST_F(PesquisaGlobal5Test, TitleClickKeepsTheFilterAndSearchKeepsTheOrder)
         EXPECT_EQ(QStringList({"20", "30"}), shown(dlg.DBGrid1));
         clickTitle(dlg.DBGrid1, 0);
         EXPECT_EQ(QStringList({"20", "30"}), shown(dlg.DBGrid1)) << "always ascending";
-        EXPECT_EQ(wrapped({"/* Clausula WHERE */", "WHERE Upper(\"Descrição\") LIKE :" + kParam, "/* Clausula ORDER BY */",
+        EXPECT_EQ(wrapped({"/* Clausula WHERE */", kKeyWhere, "/* Clausula ORDER BY */",
                            "ORDER BY \"Código\""}),
                   dlg.Query->sql());
     });
@@ -406,8 +455,8 @@ TEST_F(PesquisaGlobal5Test, SearchTextAndCaseModeSurviveToTheNextCall)
         EXPECT_TRUE(dlg.B_Localiza->isEnabled());
         EXPECT_EQ(5, dlg.Query->sql().size()) << "the statement starts afresh";
         QTest::keyClick(dlg.Word_Search, Qt::Key_Return);
-        EXPECT_EQ(QString("WHERE Lower(\"Descrição\") LIKE :" + kParam), dlg.Query->sql().at(4));
-        EXPECT_EQ(QVariant("boi%"), dlg.Query->param(kParam));
+        EXPECT_EQ(kKeyWhere, dlg.Query->sql().at(4));
+        EXPECT_EQ(QVariant("BOI%"), dlg.Query->param(kParam)) << "the database drops case and accents";
         dlg.Word_Search->clear();
         EXPECT_FALSE(dlg.B_Localiza->isEnabled());
         QTest::keyClick(dlg.Word_Search, Qt::Key_F3);
@@ -562,9 +611,12 @@ TEST_F(PesquisaGlobal2Test, OddValuesAreBoundNeverSpliced)
     };
     const std::vector<Case> cases = {
         {"quote", "O'Brien", {"60"}},
-        {"percent", "%", kNonNull},
-        {"underscore", "_", kNonNull},
+        // Typed wildcards and the escape character stand for themselves.
+        {"percent", "%", {"90"}},
+        {"underscore", "_", {}},
         {"percent inside", "0%", {"90"}},
+        {"backslash", "\\", {}},
+        {"trailing backslash", "100\\", {}},
         {"or true", "' OR 1=1 --", {}},
         {"double quote", "\" OR \"\"=\"", {}},
         {"statement", "'; DROP TABLE especie; --", {}},
@@ -595,7 +647,7 @@ TEST_F(PesquisaGlobal2Test, EnterInTheSearchPanelSearchesAndMovesToTheGrid)
         dlg.Word_Search->setText("vaca");
         QTest::mouseClick(dlg.RadioIdentico, Qt::LeftButton);
         QTest::keyClick(dlg.RadioIdentico, Qt::Key_Return);
-        EXPECT_EQ(QString("WHERE \"Descrição\" LIKE :" + kParam), dlg.Query->sql().at(4)) << "Enter on a case option searches too";
+        EXPECT_EQ(kExactWhere, dlg.Query->sql().at(4)) << "Enter on a case option searches too";
         EXPECT_EQ(QVariant("%vaca%"), dlg.Query->param(kParam));
         dlg.RadioMaiuscula->setChecked(true);
         QTest::keyClick(dlg.Word_Search, Qt::Key_Return);

@@ -1,6 +1,7 @@
 // Portuguese names in the three lookup dialogs, on SQLite and on PostgreSQL:
-// a search typed in lower case with accents finds the names the database
-// keeps in upper or mixed case, in each case mode.
+// a search finds the names whatever their case and accents in either case
+// mode, exactly as typed in the exact mode, takes every typed character for
+// itself, and both backends answer alike; names sort in Brazilian order.
 #include "lookup/C_PesquisaGlobal.h"
 #include "lookup/C_PesquisaGlobal2.h"
 #include "lookup/C_PesquisaGlobal5.h"
@@ -8,7 +9,9 @@
 #include "platform/app/Dialogs.h"
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
+#include "platform/db/SearchKey.h"
 #include "support/PgCluster.h"
 #include "support/TestDatabase.h"
 
@@ -36,7 +39,9 @@ const QString kList = QStringLiteral("SELECT codigo AS \"Código\", nome AS \"Ra
 const char* const kRows[] = {
     "(1, 'AGROPECUÁRIA ALMEIDA LTDA')", "(2, 'Agropecuária Alvorada')", "(3, 'AÇOUGUE SÃO JOÃO')",
     "(4, 'José Conceição')",            "(5, 'COOPERATIVA COLÔNIA')",   "(6, 'Müller & Filhos')",
-    "(7, 'AGROPECUARIA ALMEIDA')",
+    "(7, 'AGROPECUARIA ALMEIDA')",      "(8, 'abatedouro coxim')",      "(9, 'ABATEDOURO COXIM')",
+    "(10, 'LOJA 100% CARNE')",          "(11, 'CASA_NOVA')",            "(12, 'DEPÓSITO C:\\')",
+    "(13, 'BÚFALA DO SUL')",
 };
 
 enum class Backend { Sqlite, Postgres };
@@ -83,7 +88,7 @@ protected:
             m_sqlite = std::make_unique<testsupport::TestDatabase>();
         } else {
             RM_REQUIRE_POSTGRES(PgCluster::shared().start());
-            m_pgName = PgCluster::shared().createDatabase();
+            m_pgName = PgCluster::shared().createPlantDatabase();
             m_pg = std::make_unique<tdb::Database>(QStringLiteral("Data_Base"));
             m_pg->setConnectionSettings(PgCluster::shared().settings(m_pgName));
         }
@@ -142,16 +147,30 @@ struct ColumnCase {
 const std::vector<ColumnCase>& columnCases()
 {
     static const std::vector<ColumnCase> cases = {
-        {"agropecuária alm", "Iniciado", 0, {"1"}},
-        {"agropecuária", "Iniciado", 0, {"1", "2"}},
-        {"AGROPECUÁRIA", "Iniciado", 1, {"1", "2"}},
-        {"açougue são", "Iniciado", 0, {"3"}},
-        {"conceição", "Finalizado", 0, {"4"}},
+        {"agropecuária alm", "Iniciado", 0, {"1", "7"}},
+        {"agropecuaria", "Iniciado", 0, {"1", "2", "7"}},
+        {"AGROPECUÁRIA", "Iniciado", 1, {"1", "2", "7"}},
+        {"acougue sao", "Iniciado", 0, {"3"}},
+        {"SAO", "Contendo", 0, {"3"}},
+        {"sao", "Contendo", 1, {"3"}},
+        {"São", "Contendo", 0, {"3"}},
+        {"conceicao", "Finalizado", 0, {"4"}},
         {"JOSÉ", "Contendo", 1, {"4"}},
-        {"colônia", "Contendo", 0, {"5"}},
-        {"müller", "Iniciado", 0, {"6"}},
+        {"colonia", "Contendo", 0, {"5"}},
+        {"muller", "Iniciado", 0, {"6"}},
+        {"bufa", "Iniciado", 0, {"13"}},
+        {"BÚFA", "Iniciado", 1, {"13"}},
+        {"abatedouro coxim", "Iniciado", 0, {"8", "9"}},
         {"Agropecuária", "Iniciado", 2, {"2"}},
-        {"agropecuaria", "Iniciado", 0, {"7"}},
+        {"AGROPECUARIA", "Iniciado", 2, {"7"}},
+        {"abatedouro coxim", "Iniciado", 2, {"8"}},
+        {"Búfala", "Contendo", 2, {}},
+        // Typed wildcards and the escape character stand for themselves.
+        {"%", "Contendo", 0, {"10"}},
+        {"_", "Contendo", 1, {"11"}},
+        {"\\", "Finalizado", 0, {"12"}},
+        {"C:\\", "Finalizado", 2, {"12"}},
+        {"%", "Iniciado", 2, {}},
     };
     return cases;
 }
@@ -226,6 +245,46 @@ TEST_P(AccentSearch, PesquisaGlobalFeedsAnUpperCasePatternWithAccents)
         }
     });
     dlg.Open();
+}
+
+// The server's search key and the embedded one are two copies of one
+// table; every character up to the end of Latin Extended-B must come out
+// the same on both, or the backends find different rows.
+TEST_P(AccentSearch, TheSearchKeyIsOneTableOnBothBackends)
+{
+    QString all;
+    for (char16_t c = 0x20; c < 0x250; ++c)
+        all += QChar(c);
+    tdb::Query q;
+    q.setSql(QStringLiteral("SELECT ") + database().dialect().searchKey(QStringLiteral(":T"))
+             + QStringLiteral(" FROM fornecedor_teste WHERE codigo = 1"));
+    q.setParam(QStringLiteral("T"), all);
+    q.open();
+    const QString onServer = q.field(0).value().toString();
+    const QString here = tdb::searchKey(all);
+    ASSERT_EQ(all.size(), onServer.size());
+    for (qsizetype i = 0; i < all.size(); ++i)
+        EXPECT_EQ(here.at(i), onServer.at(i)) << "U+" << QString::number(all.at(i).unicode(), 16).toStdString();
+    EXPECT_EQ(QString("SAO JOAO BUFALA"), tdb::searchKey("São João búfala"));
+}
+
+// Names in the order a Brazilian reads them, the same on both backends:
+// accents and case count only between otherwise equal names.
+TEST_P(AccentSearch, NamesSortInBrazilianOrder)
+{
+    const QStringList ordered = {"<Todos>",       "ABATEDOURO CÁCERES", "abatedouro coxim", "ABATEDOURO COXIM",
+                                 "ABATEDOURO CUIABÁ", "Álvares",        "ALVES",            "Éden",
+                                 "EDUARDO",       "ÉVORA",              "João",             "JOSÉ"};
+    exec("CREATE TABLE nomes_teste (nome VARCHAR(60))");
+    for (int i = ordered.size() - 1; i >= 0; --i)
+        exec(QStringLiteral("INSERT INTO nomes_teste VALUES ('%1')").arg(ordered.at(i)));
+    tdb::Query q;
+    q.setSql(QStringLiteral("SELECT nome FROM nomes_teste ORDER BY ") + database().dialect().nameOrder("nome"));
+    q.open();
+    QStringList got;
+    for (int r = 0; r < q.rowCount(); ++r)
+        got << q.value(r, 0).toString();
+    EXPECT_EQ(ordered, got);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, AccentSearch, ::testing::Values(Backend::Sqlite, Backend::Postgres), backendName);

@@ -347,6 +347,29 @@ TEST_F(ReportingWindowTest, ASessionCompanyMissingFromTheListIsRunForThatCompany
     EXPECT_TRUE(entregas.empty());
 }
 
+// The company list picks a company by its code as the list shows it or by
+// its name, without regard to case or accents.
+TEST_F(ReportingWindowTest, TypingInTheCompanyListSelectsByCodeOrName)
+{
+    Janela& j = Abrir();
+    Retrato(j, QStringLiteral("reporting_empresa"));
+    struct Caso {
+        QString digitado;
+        double empresa;
+    };
+    const std::vector<Caso> casos = {
+        {"carnes", 2},      {"(03", 3},        {"frigo", 1}, {"frigov", 3},    {"planalto", 2},
+        {"alimentacao", 3}, {"SÃO JOÃO", 1},   {"<", 0},     {"(02) - c", 2},
+    };
+    j.DBLookupComboEmpresa->setFocus();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.digitado.toStdString());
+        QTest::qWait(QApplication::keyboardInputInterval() + 50);
+        QTest::keyClicks(j.DBLookupComboEmpresa, c.digitado);
+        EXPECT_EQ(j.CodigoEmpresa(), c.empresa) << j.DBLookupComboEmpresa->currentText().toStdString();
+    }
+}
+
 TEST_F(ReportingWindowTest, TabOrderFollowsTheSelectionControls)
 {
     Janela& j = Abrir();
@@ -714,6 +737,56 @@ TEST_F(ReportingWindowTest, NewRowsAreAddedByKeyAndVanishWhenLeftUntouchedOrEmpt
     EXPECT_EQ(j.Q_PrazoPagamento.state(), tdb::DataSet::State::Browse);
 }
 
+TEST_F(ReportingWindowTest, DownFromTheLastRowStartsTheNewRowInItsDescription)
+{
+    Janela& j = Abrir();
+    for (const int coluna : {2, 1, 0}) {
+        SCOPED_TRACE(coluna);
+        EditarCelula(4, coluna);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(j.Q_PrazoPagamento.rowCount(), 6);
+        EXPECT_EQ(j.gridPrazoPagamento->currentIndex(), j.gridPrazoPagamento->model()->index(5, 0));
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, QStringLiteral("Longo"));
+        QTest::keyClick(editor, Qt::Key_Tab);
+        EXPECT_EQ(j.Q_PrazoPagamento.fieldByName(QStringLiteral("DESCRICAO")).AsString(), QStringLiteral("Longo"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(j.Q_PrazoPagamento.rowCount(), 5);
+    }
+}
+
+// Only the grid with the focus takes typing: keys that reach a cell editor
+// while another control has the focus change nothing.
+TEST_F(ReportingWindowTest, TypingElsewhereNeverReachesTheGrid)
+{
+    Janela& j = Abrir();
+    QPointer<QLineEdit> editor = EditarCelula(0, 0);
+    ASSERT_FALSE(editor.isNull());
+    QTest::mouseClick(j.cxDataFinal, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_NE(QApplication::focusWidget(), editor.data());
+    EXPECT_EQ(j.gridPrazoPagamento->indexWidget(j.gridPrazoPagamento->model()->index(0, 0)), nullptr)
+        << "no cell editor left open";
+    if (editor)
+        QTest::keyClicks(editor, QStringLiteral("xyz"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("abc"));
+    EXPECT_EQ(Grade(0).at(0), QStringLiteral("À Vista"));
+    EXPECT_EQ(j.Q_PrazoPagamento.state(), tdb::DataSet::State::Browse);
+
+    // A cell editor that stays behind a control without the focus (opened in
+    // code) takes no key either.
+    j.gridPrazoPagamento->edit(j.gridPrazoPagamento->model()->index(1, 0));
+    j.cxDataFinal->setFocus();
+    auto* aberto = qobject_cast<QLineEdit*>(j.gridPrazoPagamento->indexWidget(j.gridPrazoPagamento->model()->index(1, 0)));
+    if (aberto)
+        QTest::keyClicks(aberto, QStringLiteral("xyz"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Grade(0).at(1), QStringLiteral("5 Dias"));
+}
+
 TEST_F(ReportingWindowTest, GridCellsRefuseTextInNumbersAndOverlongDescriptions)
 {
     Janela& j = Abrir();
@@ -792,6 +865,16 @@ TEST_F(ReportingWindowTest, SavingReplacesTheTableWithTheGridRowsSortedAndRenumb
     EXPECT_EQ(linhas, (QStringList{"1", "2", "3", "4", "5", "6"}));
     EXPECT_EQ(j.Faixas().Count(), 6);
     EXPECT_EQ(j.Faixas().Linha(5), QStringLiteral("6"));
+
+    // Said in the window, without a box of its own; the next edit takes it away.
+    EXPECT_EQ(respostas->messages().size(), 1u) << "only the question";
+    EXPECT_TRUE(j.lbPrazosGravados->isVisible());
+    EXPECT_TRUE(j.lbPrazosGravados->text().startsWith(QStringLiteral("Prazos gravados às ")))
+        << j.lbPrazosGravados->text().toStdString();
+    Retrato(j, QStringLiteral("reporting_prazos_gravados"));
+    Digitar(EditarCelula(0, 0), QStringLiteral("Na hora"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(j.lbPrazosGravados->text(), QString());
 }
 
 TEST_F(ReportingWindowTest, BracketsThatLeaveDaysUncoveredWarnBeforeTheQuestionAndStillSave)
@@ -843,6 +926,7 @@ TEST_F(ReportingWindowTest, AFailedSaveLeavesTheTableAsItWasAndTheGridWithTheEdi
     EXPECT_EQ(TabelaPrazos(), kPadrao);
     EXPECT_EQ(Grade(0), (QStringList{"Na hora", "5 Dias", "10 Dias", "28 Dias", "Acima de 28 Dias"}));
     EXPECT_EQ(j.Q_PrazoPagamento.rowCount(), 5);
+    EXPECT_EQ(j.lbPrazosGravados->text(), QString()) << "nothing was saved";
 
     // The next save, without the fault, writes the edits.
     g_planta.runAsOwner(emPostgres() ? QStringLiteral("ALTER TABLE talvo_pec.PARAM_REPORTING_MATERIAPRIMA DROP CONSTRAINT falha_prazo")

@@ -5,21 +5,36 @@
 #include "main/TestMain.h"
 #include "platform/lang/LangDispatcher.h"
 #include "platform/lang/LangTable.h"
+#include "platform/app/Dialogs.h"
 #include "platform/lang/QtTranslations.h"
 #include "reporting/JanelaCampoData.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
 #include <QCalendarWidget>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -193,6 +208,168 @@ TEST(Localizer, ReleasingTheDataModuleTakesItsTextsAway)
         ASSERT_TRUE(modulo.CarregarTraducao(writeFile("release.ini", kThreeLanguages)));
     }
     EXPECT_TRUE(contextMenuTexts().contains("&Paste"));
+}
+
+// ---- Every box and dialog the module shows ------------------------------------
+
+// Whatever a clerk can read in a window: its title, its buttons, labels,
+// group titles, tabs, list entries, column titles and the cells of its
+// views (the save dialog's kinds and dates).
+QStringList readableTexts(QWidget* window)
+{
+    QStringList texts{window->windowTitle()};
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (auto* b = qobject_cast<QAbstractButton*>(w))
+            texts << b->text();
+        else if (auto* l = qobject_cast<QLabel*>(w))
+            texts << l->text();
+        else if (auto* g = qobject_cast<QGroupBox*>(w))
+            texts << g->title();
+        else if (auto* c = qobject_cast<QComboBox*>(w)) {
+            for (int i = 0; i < c->count(); ++i)
+                texts << c->itemText(i);
+        } else if (auto* t = qobject_cast<QTabWidget*>(w)) {
+            for (int i = 0; i < t->count(); ++i)
+                texts << t->tabText(i);
+        } else if (auto* v = qobject_cast<QAbstractItemView*>(w)) {
+            const QAbstractItemModel* m = v->model();
+            if (!m)
+                continue;
+            for (int c = 0; c < m->columnCount(v->rootIndex()); ++c) {
+                texts << m->headerData(c, Qt::Horizontal).toString();
+                for (int r = 0; r < m->rowCount(v->rootIndex()); ++r)
+                    texts << m->index(r, c, v->rootIndex()).data().toString();
+            }
+        }
+    }
+    return texts;
+}
+
+// The words of a text, mnemonic marks and punctuation gone.
+QSet<QString> wordsOf(const QStringList& texts)
+{
+    static const QRegularExpression word(QStringLiteral("[\\p{L}]{2,}"));
+    QSet<QString> words;
+    for (QString t : texts) {
+        t.remove(QLatin1Char('&'));
+        for (auto it = word.globalMatch(t); it.hasNext();)
+            words.insert(it.next().captured());
+    }
+    return words;
+}
+
+// Runs show() (which opens a modal window) and reads the window once its loop
+// runs, then closes it.
+QStringList textsOfModal(const std::function<void()>& show)
+{
+    QStringList texts;
+    bool seen = false;
+    std::function<void()> look;
+    look = [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) {
+            QTimer::singleShot(20, look);
+            return;
+        }
+        // Let the save dialog's folder model read the folder.
+        QTest::qWait(300);
+        seen = true;
+        texts = readableTexts(modal);
+        if (auto* d = qobject_cast<QDialog*>(modal))
+            d->reject();
+        else
+            modal->close();
+    };
+    QTimer::singleShot(0, look);
+    show();
+    EXPECT_TRUE(seen);
+    return texts;
+}
+
+// The module's boxes and Qt's dialogs as the module opens them, in one
+// language.
+QStringList textsOfEveryBox(int language, const QString& folder)
+{
+    tapp::Dialogs& dialogs = tapp::Dialogs::instance();
+    dialogs.setLanguage(language);
+    QStringList texts;
+    const tapp::MsgType types[] = {tapp::MsgType::Warning, tapp::MsgType::Error, tapp::MsgType::Information,
+                                   tapp::MsgType::Confirmation};
+    const tapp::MsgButtons buttons[] = {tapp::mbYes | tapp::mbNo, tapp::mbOK | tapp::mbCancel, tapp::mbOK,
+                                        tapp::mbAbort | tapp::mbRetry | tapp::mbIgnore};
+    for (const tapp::MsgType type : types) {
+        for (const tapp::MsgButtons b : buttons)
+            texts << textsOfModal([&] { dialogs.messageDlg(QStringLiteral("Excluir registro?"), type, b); });
+    }
+    texts << textsOfModal([&] { dialogs.saveFileName(nullptr, QStringLiteral("pdf"), folder + QStringLiteral("/relatorio.pdf")); });
+    QPrinter printer;
+    texts << textsOfModal([&] { dialogs.printDialog(printer, nullptr, 1, 3); });
+    // The print dialog's "Properties" show this page set-up.
+    texts << textsOfModal([&] {
+        QPageSetupDialog setup(&printer);
+        setup.exec();
+    });
+    dialogs.setLanguage(1);
+    return texts;
+}
+
+TEST(ModuleLanguage, EveryBoxAndDialogSpeaksTheModuleLanguage)
+{
+    ASSERT_FALSE(tapp::Dialogs::instance().hasResponder());
+    const QString folder = QDir(testmain::scratchDir()).filePath(QStringLiteral("caixas"));
+    QDir().mkpath(folder + QStringLiteral("/notas"));
+    writeFile(QStringLiteral("caixas/relatorio.pdf"), "%PDF-1.4\n");
+
+    tlang::LangDispatcher dispatcher;
+    tlang::QtTranslations translations(&dispatcher);
+    dispatcher.setActiveLanguage(3);
+    const QSet<QString> english = wordsOf(textsOfEveryBox(3, folder));
+    EXPECT_TRUE(english.contains("Yes") && english.contains("Cancel") && english.contains("Warning"));
+    EXPECT_TRUE(english.contains("Folder")) << "the save dialog lists the folder";
+
+    // Words both languages write alike, and names that are no words of a language.
+    const QSet<QString> shared = {"OK", "Error", "No", "PDF", "Postscript", "PostScript", "CUPS", "Letter", "Legal",
+                                  "Executive", "Tabloid", "Ledger", "Folio", "Quarto", "Envelope", "Comm", "DLE",
+                                  "US", "JIS", "ISO", "Prc", "Chou", "Kaku", "Hagaki", "Oufuku", "You", "Super",
+                                  "Postcard", "Ledger", "Monarch", "Personal", "Statement", "Imperial", "Kai", "Fanfold",
+                                  "German", "Plus", "Extra", "Rotated", "Transverse", "Custom", "Note", "Index", "Card",
+                                  "Bond", "Cover", "Pa", "pdf", "bytes", "root", "Color", "Documento", "Layout",
+                                  // units and standards
+                                  "in", "mm", "pt", "ANSI", "PRC", "DL", "CC", "DD", "Didot", "Cicero"};
+    // What the test itself shows: the message and the folder's path.
+    const QSet<QString> ours =
+        wordsOf({QStringLiteral("Excluir registro?"), folder, QStringLiteral("notas"), QStringLiteral("relatorio.pdf")});
+    struct Case {
+        int language;
+        QStringList mustShow;
+        QStringList neverShow;  // a catalogue's mistakes
+    };
+    const std::vector<Case> cases = {
+        {1, {"&Sim", "&Não", "OK", "Cancelar", "Aviso", "Erro", "Confirmação", "Informação", "Pasta"}, {}},
+        {2, {"&Sí", "&No", "Cancelar", "Advertencia", "Error", "Confirmación", "Información", "Carpeta"},
+         {"Set de páginas:"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        dispatcher.setActiveLanguage(c.language);
+        const QStringList texts = textsOfEveryBox(c.language, folder);
+        for (const QString& t : c.mustShow)
+            EXPECT_TRUE(texts.contains(t)) << t.toStdString();
+        for (const QString& t : c.neverShow)
+            EXPECT_FALSE(texts.contains(t)) << t.toStdString();
+        QStringList untranslated;
+        for (const QString& t : texts) {
+            for (const QString& w : wordsOf({t})) {
+                if (english.contains(w) && !shared.contains(w) && !ours.contains(w)) {
+                    untranslated << t;
+                    break;
+                }
+            }
+        }
+        untranslated.removeDuplicates();
+        untranslated.sort();
+        EXPECT_TRUE(untranslated.isEmpty()) << untranslated.join(" | ").toStdString();
+    }
 }
 
 } // namespace

@@ -6,10 +6,14 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+
+#include "platform/lang/QtTranslations.h"
 
 namespace tapp {
 
@@ -41,6 +45,23 @@ QMessageBox::ButtonRole roleOf(MsgButton b)
     }
 }
 
+// The save dialog writes a file's date as the system's locale does (English
+// month names on a plain system); the clerk reads it in the module's.
+class LocalDates : public QIdentityProxyModel {
+public:
+    LocalDates(const QLocale& locale, QObject* parent) : QIdentityProxyModel(parent), m_locale(locale) {}
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (files && role == Qt::DisplayRole && index.column() == 3)
+            return m_locale.toString(files->lastModified(mapToSource(index)), QLocale::ShortFormat);
+        return QIdentityProxyModel::data(index, role);
+    }
+
+private:
+    QLocale m_locale;
+};
 
 } // namespace
 
@@ -127,6 +148,7 @@ QString Dialogs::saveFileName(QWidget* parent, const QString& defaultSuffix, con
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(defaultSuffix);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    dialog.setProxyModel(new LocalDates(tlang::localeOf(m_language), &dialog));
     if (!proposed.isEmpty())
         dialog.selectFile(proposed);
     if (!filters.isEmpty()) {
@@ -165,13 +187,15 @@ void Dialogs::clearResponder() { m_responder = nullptr; }
 
 QString Dialogs::typeCaption(MsgType type) const
 {
-    // Portuguese and English keep the platform's English captions.
-    const bool es = m_language == 2;
+    // One text per language: 1 Portuguese, 2 Spanish, 3 English.
+    const auto in = [this](const char* pt, const char* es, const char* en) {
+        return QString::fromUtf8(m_language == 2 ? es : m_language == 3 ? en : pt);
+    };
     switch (type) {
-    case MsgType::Warning: return es ? QStringLiteral("Advertencia") : QStringLiteral("Warning");
-    case MsgType::Error: return es ? QStringLiteral("Error") : QStringLiteral("Error");
-    case MsgType::Information: return es ? QStringLiteral("Información") : QStringLiteral("Information");
-    case MsgType::Confirmation: return es ? QStringLiteral("Confirmar") : QStringLiteral("Confirm");
+    case MsgType::Warning: return in("Aviso", "Advertencia", "Warning");
+    case MsgType::Error: return in("Erro", "Error", "Error");
+    case MsgType::Information: return in("Informação", "Información", "Information");
+    case MsgType::Confirmation: return in("Confirmação", "Confirmación", "Confirm");
     case MsgType::Custom: return QString();
     }
     return QString();
@@ -179,15 +203,17 @@ QString Dialogs::typeCaption(MsgType type) const
 
 QString Dialogs::buttonCaption(MsgButton button) const
 {
-    const bool es = m_language == 2;
+    const auto in = [this](const char* pt, const char* es, const char* en) {
+        return QString::fromUtf8(m_language == 2 ? es : m_language == 3 ? en : pt);
+    };
     switch (button) {
-    case mbYes: return es ? QStringLiteral("&Sí") : QStringLiteral("&Yes");
-    case mbNo: return es ? QStringLiteral("&No") : QStringLiteral("&No");
-    case mbOK: return QStringLiteral("OK");
-    case mbCancel: return es ? QStringLiteral("Cancelar") : QStringLiteral("Cancel");
-    case mbAbort: return es ? QStringLiteral("&Abortar") : QStringLiteral("&Abort");
-    case mbRetry: return es ? QStringLiteral("&Reintente") : QStringLiteral("&Retry");
-    case mbIgnore: return es ? QStringLiteral("&Pasar por alto") : QStringLiteral("&Ignore");
+    case mbYes: return in("&Sim", "&Sí", "&Yes");
+    case mbNo: return in("&Não", "&No", "&No");
+    case mbOK: return in("OK", "Aceptar", "OK");
+    case mbCancel: return in("Cancelar", "Cancelar", "Cancel");
+    case mbAbort: return in("&Abortar", "&Abortar", "&Abort");
+    case mbRetry: return in("&Repetir", "&Reintentar", "&Retry");
+    case mbIgnore: return in("&Ignorar", "&Ignorar", "&Ignore");
     default: return QString();
     }
 }

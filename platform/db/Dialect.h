@@ -43,6 +43,12 @@ public:
     // looked up through that index once per row before it, whatever the
     // planner believes about the table's size.
     virtual QString lookupJoin(const QString& table, const QString& alias, const QString& condition) const = 0;
+    // expr as a search compares it when case and accents do not count: its
+    // text with every letter reduced to its plain capital (SearchKey.h).
+    virtual QString searchKey(const QString& expr) const = 0;
+    // expr, a name, in Brazilian Portuguese order ("CÁCERES" before
+    // "CUIABÁ"), the same on every backend. For ORDER BY terms.
+    virtual QString nameOrder(const QString& expr) const = 0;
     // Row number in the order the database retrieves the rows of tableAlias.
     virtual QString rowNumber(const QString& tableAlias) const = 0;
     // A server function used as a value inside a statement.

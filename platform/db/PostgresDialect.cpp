@@ -88,6 +88,18 @@ QString PostgresDialect::lookupJoin(const QString& table, const QString& alias, 
     return QStringLiteral("CROSS JOIN LATERAL (SELECT * FROM %1 %2 WHERE %3 OFFSET 0) %2").arg(table, alias, condition);
 }
 
+// The function takes text: a number or a date searched as text reads as
+// the server writes it.
+QString PostgresDialect::searchKey(const QString& expr) const
+{
+    return QStringLiteral("talvo.chave_pesquisa(CAST(%1 AS text))").arg(expr);
+}
+
+QString PostgresDialect::nameOrder(const QString& expr) const
+{
+    return expr + QStringLiteral(" COLLATE talvo.pt_br");
+}
+
 // The physical position is the closest thing to Oracle's retrieval order.
 QString PostgresDialect::rowNumber(const QString& tableAlias) const
 {

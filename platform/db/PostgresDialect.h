@@ -24,6 +24,8 @@ public:
     QString secondDiff(const QString& later, const QString& earlier) const override;
     QString lookupJoin(const QString& table, const QString& alias, const QString& condition) const override;
     QString rowNumber(const QString& tableAlias) const override;
+    QString searchKey(const QString& expr) const override;
+    QString nameOrder(const QString& expr) const override;
     QString function(const QString& routine, const QStringList& args) const override;
     QStringList procedure(const QString& routine, const QStringList& args) const override;
     QStringList enableRole(const QString& role) const override;

@@ -2,7 +2,9 @@
 
 #include "platform/db/ConnectionSettings.h"
 #include "platform/db/DatabaseError.h"
+#include "platform/db/SearchKey.h"
 
+#include <QCollator>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QHash>
@@ -13,6 +15,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -164,6 +167,33 @@ void resultCaseMapped(sqlite3_context* ctx, sqlite3_value* arg, bool upper)
 void sqlUpper(sqlite3_context* ctx, int, sqlite3_value** argv) { resultCaseMapped(ctx, argv[0], true); }
 void sqlLower(sqlite3_context* ctx, int, sqlite3_value** argv) { resultCaseMapped(ctx, argv[0], false); }
 
+// A number searched as text reads as the server writes it ("5", not "5.0").
+void sqlSearchKey(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QByteArray utf8 = searchKey(valueAsText(argv[0])).toUtf8();
+    sqlite3_result_text(ctx, utf8.constData(), utf8.size(), SQLITE_TRANSIENT);
+}
+
+// Brazilian Portuguese order, as ICU gives it to the server's pt_br
+// collation; strings ICU holds equal fall back to their bytes, as the
+// server's deterministic collations do, so ties come out the same too.
+int namesCompare(void* collator, int la, const void* a, int lb, const void* b)
+{
+    const QString left = QString::fromUtf8(static_cast<const char*>(a), la);
+    const QString right = QString::fromUtf8(static_cast<const char*>(b), lb);
+    const int byIcu = static_cast<QCollator*>(collator)->compare(left, right);
+    if (byIcu != 0)
+        return byIcu;
+    const int common = std::memcmp(a, b, static_cast<size_t>(std::min(la, lb)));
+    return common != 0 ? common : la - lb;
+}
+
+void deleteCollator(void* collator) { delete static_cast<QCollator*>(collator); }
+
 sqlite3* handleOf(QSqlDatabase& db)
 {
     QVariant v = db.driver()->handle();
@@ -220,6 +250,9 @@ void SqliteDialect::registerFunctions(QSqlDatabase& db)
     sqlite3_create_function_v2(h, "round", 2, flags, nullptr, sqlRound, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(h, "upper", 1, flags, nullptr, sqlUpper, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(h, "lower", 1, flags, nullptr, sqlLower, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(h, "chave_pesquisa", 1, flags, nullptr, sqlSearchKey, nullptr, nullptr, nullptr);
+    auto* collator = new QCollator(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    sqlite3_create_collation_v2(h, "pt_br", SQLITE_UTF8, collator, namesCompare, deleteCollator);
 }
 
 QStringList SqliteDialect::prepare(QSqlDatabase& db, const QString& mainFile)
@@ -228,6 +261,9 @@ QStringList SqliteDialect::prepare(QSqlDatabase& db, const QString& mainFile)
     execOrThrow(db, QStringLiteral("PRAGMA foreign_keys = ON"));
     execOrThrow(db, QStringLiteral("PRAGMA busy_timeout = 5000"));
     execOrThrow(db, QStringLiteral("PRAGMA temp_store = MEMORY"));
+    // LIKE tells capitals from small letters on the other databases; SQLite's
+    // own would find "abatedouro" in "ABATEDOURO" where they do not.
+    execOrThrow(db, QStringLiteral("PRAGMA case_sensitive_like = ON"));
     // The main file is read first, so that its damage is not reported by the
     // first ATTACH as if the schema file were at fault.
     {
@@ -327,6 +363,16 @@ QString SqliteDialect::secondDiff(const QString& later, const QString& earlier) 
 QString SqliteDialect::lookupJoin(const QString& table, const QString& alias, const QString& condition) const
 {
     return QStringLiteral("JOIN %1 %2 ON %3").arg(table, alias, condition);
+}
+
+QString SqliteDialect::searchKey(const QString& expr) const
+{
+    return QStringLiteral("chave_pesquisa(%1)").arg(expr);
+}
+
+QString SqliteDialect::nameOrder(const QString& expr) const
+{
+    return expr + QStringLiteral(" COLLATE pt_br");
 }
 
 QString SqliteDialect::rowNumber(const QString& tableAlias) const

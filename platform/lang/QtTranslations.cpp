@@ -1,6 +1,7 @@
 #include "platform/lang/QtTranslations.h"
 
 #include "platform/lang/LangDispatcher.h"
+#include "platform/lang/QtMissingTexts.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
@@ -36,6 +37,8 @@ void QtTranslations::uninstall()
         QCoreApplication::removeTranslator(m_override);
     if (m_qt)
         QCoreApplication::removeTranslator(m_qt.get());
+    if (m_missing)
+        QCoreApplication::removeTranslator(m_missing.get());
 }
 
 void QtTranslations::setOverride(QTranslator* translator)
@@ -51,6 +54,7 @@ void QtTranslations::apply(int language)
 {
     uninstall();
     m_qt.reset();
+    m_missing.reset();
     m_catalogue.clear();
     const QLocale locale = localeOf(language);
     if (locale.language() != QLocale::English) {
@@ -63,6 +67,8 @@ void QtTranslations::apply(int language)
             m_qt = std::move(translator);
             QCoreApplication::installTranslator(m_qt.get());
         }
+        m_missing = std::make_unique<QtMissingTexts>(language);
+        QCoreApplication::installTranslator(m_missing.get());
     }
     // The most recently installed translator is asked first.
     if (m_override)

@@ -18,8 +18,9 @@ QLocale localeOf(int language);
 
 // Qt's own texts (print and file dialogs, context menus, the calendar's
 // tool tips) in the active module language: the qtbase catalogue of that
-// language is installed in the application and replaced whenever the
-// dispatcher changes language; English needs none. An override translator
+// language, with the texts it lacks (QtMissingTexts) in front of it, is
+// installed in the application and replaced whenever the dispatcher changes
+// language; English needs none. An override translator
 // (the built-in control texts of the installation) stays in front of it.
 // Everything installed is removed again when this object goes.
 class QtTranslations : public QObject {
@@ -39,6 +40,7 @@ private:
     void uninstall();
 
     std::unique_ptr<QTranslator> m_qt;
+    std::unique_ptr<QTranslator> m_missing;
     QPointer<QTranslator> m_override;
     QString m_catalogue;
 };
