@@ -99,9 +99,8 @@ void TNumEdit::SetAlignment(Qt::Alignment alignment)
 
 void TNumEdit::SetDecimals(int decimals)
 {
-    const double value = Value();
     m_decimals = qBound(0, decimals, 255);
-    rewriteFromValue(value);
+    rewriteFromText(text());
 }
 
 void TNumEdit::SetShowSeparator(bool show)
@@ -116,13 +115,17 @@ double TNumEdit::Value() const { return numedit::TextToValue(text()); }
 
 void TNumEdit::SetValue(double value) { rewriteFromValue(value); }
 
+QString TNumEdit::IntegerText() const { return numedit::TextToIntegerText(text()); }
+
+void TNumEdit::SetValueText(const QString& number) { rewriteFromText(number); }
+
 QString TNumEdit::PaintedText() const
 {
-    const QString formatted = numedit::ValueToDisplayText(Value(), m_decimals, m_showSeparator);
+    const QString formatted = numedit::TextToFixedText(text(), m_decimals, m_showSeparator);
     if (!m_showSeparator || fontMetrics().horizontalAdvance(formatted) < textRect().width())
         return formatted;
     // Too wide with its separators (a value set by the program): without them.
-    return numedit::ValueToDisplayText(Value(), m_decimals, false);
+    return numedit::TextToFixedText(text(), m_decimals, false);
 }
 
 void TNumEdit::rewriteFromValue(double value)
@@ -133,11 +136,19 @@ void TNumEdit::rewriteFromValue(double value)
     update();
 }
 
+void TNumEdit::rewriteFromText(const QString& number)
+{
+    setText(numedit::TextToFixedText(number, m_decimals, false));
+    if (hasFocus())
+        selectAll();
+    update();
+}
+
 void TNumEdit::focusInEvent(QFocusEvent* event)
 {
     const bool enters = !m_entered && !m_takingFocusBack;
     if (enters)
-        setText(numedit::ValueToText(Value(), m_decimals));
+        setText(numedit::TextToFixedText(text(), m_decimals, false));
     QLineEdit::focusInEvent(event);
     if (enters) {
         m_entered = true;
@@ -293,7 +304,7 @@ bool TNumEdit::fitsVisibleWidth(const QString& text) const
     // painted without the focus, thousands separators included, or the field
     // would take a value it cannot show whole.
     const int room = textRect().width();
-    const QString painted = numedit::ValueToDisplayText(numedit::TextToValue(text), m_decimals, m_showSeparator);
+    const QString painted = numedit::TextToFixedText(text, m_decimals, m_showSeparator);
     return fontMetrics().horizontalAdvance(text) < room && fontMetrics().horizontalAdvance(painted) < room;
 }
 

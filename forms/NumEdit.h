@@ -43,6 +43,12 @@ public:
 
     double Value() const;
     void SetValue(double value);
+    // The whole part of the value with every digit, for codes longer than a
+    // double holds (product codes have up to 20 digits): "0" when empty.
+    QString IntegerText() const;
+    // Sets the value from its digits (a leading "-", the process's decimal
+    // separator), keeping every digit, as SetValue otherwise does.
+    void SetValueText(const QString& number);
 
     // What the control paints while it has no focus: the formatted value, or
     // the value without thousands separators when they would not fit.
@@ -79,6 +85,7 @@ private:
     QFont paintedFont(const QString& text) const;
     QRect textRect() const;
     void rewriteFromValue(double value);
+    void rewriteFromText(const QString& number);
     void reportOutOfRange();
 
     Qt::Alignment m_alignment = Qt::AlignRight;

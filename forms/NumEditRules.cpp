@@ -36,21 +36,10 @@ struct FixedDigits {
                                  && fraction.find_first_not_of('0') == std::string::npos; }
 };
 
-FixedDigits fixedDigits(double magnitude, int decimals)
+// `digits` with `point` of them before the decimal point, rounded half away
+// from zero to `decimals` places. The first digit is a guard for the carry.
+FixedDigits rounded(std::string digits, int point, int decimals)
 {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.19Le", static_cast<long double>(magnitude));
-    // buf: d.ddddddddddddddddddde+XX
-    std::string significant;
-    const char* p = buf;
-    for (; *p && *p != 'e'; ++p)
-        if (*p != '.')
-            significant += *p;
-    const int exponent = *p ? std::atoi(p + 1) : 0;
-
-    // A guard digit in front absorbs a carry out of the highest digit.
-    std::string digits = "0" + significant;
-    int point = exponent + 2;  // digits of `digits` before the decimal point
     if (point < 1) {
         digits.insert(0, static_cast<size_t>(1 - point), '0');
         point = 1;
@@ -77,6 +66,22 @@ FixedDigits fixedDigits(double magnitude, int decimals)
     const size_t firstNonZero = out.integer.find_first_not_of('0');
     out.integer = firstNonZero == std::string::npos ? "0" : out.integer.substr(firstNonZero);
     return out;
+}
+
+FixedDigits fixedDigits(double magnitude, int decimals)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.19Le", static_cast<long double>(magnitude));
+    // buf: d.ddddddddddddddddddde+XX
+    std::string significant;
+    const char* p = buf;
+    for (; *p && *p != 'e'; ++p)
+        if (*p != '.')
+            significant += *p;
+    const int exponent = *p ? std::atoi(p + 1) : 0;
+
+    // A guard digit in front absorbs a carry out of the highest digit.
+    return rounded("0" + significant, exponent + 2, decimals);
 }
 
 QString groupThousands(const std::string& integer, QChar separator)
@@ -109,6 +114,35 @@ QString formatFixed(double value, int decimals, bool showSeparator)
 
 int separatorIndex(const QString& text) { return text.indexOf(decimalSeparator()); }
 
+// The digits of a text as TextToValue reads them, without going through a
+// double: the whole part without leading zeros and the fraction.
+struct TextDigits {
+    std::string integer;
+    std::string fraction;
+    bool negative = false;
+};
+
+TextDigits textDigits(const QString& text)
+{
+    const QChar separator = decimalSeparator();
+    TextDigits d;
+    bool separatorSeen = false;
+    for (QChar c : text) {
+        if (isDigit(c))
+            (separatorSeen ? d.fraction : d.integer) += static_cast<char>(c.unicode());
+        else if (c == separator)
+            separatorSeen = true;
+    }
+    const size_t firstNonZero = d.integer.find_first_not_of('0');
+    d.integer = firstNonZero == std::string::npos ? std::string() : d.integer.substr(firstNonZero);
+    const bool zero = d.integer.empty() && d.fraction.find_first_not_of('0') == std::string::npos;
+    d.negative = !zero && text.startsWith(QLatin1Char('-'));
+    return d;
+}
+
+// Whole parts up to this many digits are held exactly by a double.
+constexpr size_t kDoubleDigits = 15;
+
 } // namespace
 
 double TextToValue(const QString& text)
@@ -134,6 +168,28 @@ double TextToValue(const QString& text)
 }
 
 QString ValueToText(double value, int decimals) { return formatFixed(value, decimals, false); }
+
+QString TextToIntegerText(const QString& text)
+{
+    const TextDigits d = textDigits(text);
+    if (d.integer.empty())
+        return QStringLiteral("0");
+    return (d.negative ? QStringLiteral("-") : QString()) + QString::fromLatin1(d.integer.c_str());
+}
+
+QString TextToFixedText(const QString& text, int decimals, bool showSeparator)
+{
+    const TextDigits d = textDigits(text);
+    if (d.integer.size() <= kDoubleDigits)
+        return formatFixed(TextToValue(text), decimals, showSeparator);
+    decimals = qBound(0, decimals, 255);
+    const FixedDigits f = rounded("0" + d.integer + d.fraction, static_cast<int>(d.integer.size()) + 1, decimals);
+    QString out = d.negative ? QStringLiteral("-") : QString();
+    out += showSeparator ? groupThousands(f.integer, thousandSeparator()) : QString::fromLatin1(f.integer.c_str());
+    if (decimals > 0)
+        out += decimalSeparator() + QString::fromLatin1(f.fraction.c_str());
+    return out;
+}
 
 QString ValueToDisplayText(double value, int decimals, bool showSeparator)
 {

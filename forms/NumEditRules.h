@@ -51,6 +51,17 @@ QString ValueToText(double value, int decimals);
 // separators in the integer part when `showSeparator`.
 QString ValueToDisplayText(double value, int decimals, bool showSeparator);
 
+// The whole part of the number the text stands for, read as TextToValue
+// reads it but digit by digit: no leading zeros ("0" for none), "-" in front
+// of a negative number. Exact for codes of any length.
+QString TextToIntegerText(const QString& text);
+
+// The text of the number the text stands for, as ValueToText (or, with
+// `showSeparator`, ValueToDisplayText) writes its value; a number whose whole
+// part has more digits than a double holds (codes of up to 20 digits) keeps
+// every digit.
+QString TextToFixedText(const QString& text, int decimals, bool showSeparator);
+
 // No range when both bounds are 0; otherwise min <= value <= max.
 bool ValueInRange(double value, double minValue, double maxValue);
 

@@ -57,6 +57,23 @@ bool LerCodigo(const QCommandLineParser& p, const QString& nome, double& valor, 
     return true;
 }
 
+// A product code: up to the 20 digits the plant's column holds, kept as its
+// digits (more than a double holds); 0 for all.
+bool LerCodigoProduto(const QCommandLineParser& p, QString& codigo, QString& erro)
+{
+    static const QRegularExpression digitos(QStringLiteral("^[0-9]{1,20}$"));
+    const QString texto = p.value(QStringLiteral("product")).trimmed();
+    if (!digitos.match(texto).hasMatch()) {
+        erro = QStringLiteral("--product: not a code of up to 20 digits: \"%1\"").arg(p.value(QStringLiteral("product")));
+        return false;
+    }
+    int inicio = 0;
+    while (inicio + 1 < texto.size() && texto.at(inicio) == QLatin1Char('0'))
+        ++inicio;
+    codigo = texto.mid(inicio);
+    return true;
+}
+
 // Two-digit day and month, a four-digit year from 1: the years a plant
 // date holds (the SQLite text form and the PostgreSQL date alike). Qt alone
 // would take a signed year such as -2026.
@@ -136,7 +153,7 @@ bool LerFiltros(const QCommandLineParser& p, BatchOptions& o, QString& erro)
 {
     FiltrosRelatorio& f = o.filtros;
     if (!LerCodigo(p, QStringLiteral("supplier"), f.CodigoFornecedor, erro) || !LerCodigo(p, QStringLiteral("species"), f.IdEspecieGado, erro)
-        || !LerCodigo(p, QStringLiteral("municipality"), f.Cidade, erro) || !LerCodigo(p, QStringLiteral("product"), f.CodigoProduto, erro))
+        || !LerCodigo(p, QStringLiteral("municipality"), f.Cidade, erro) || !LerCodigoProduto(p, f.CodigoProduto, erro))
         return false;
     f.UF = p.value(QStringLiteral("state")).trimmed();
     if (f.UF.isEmpty())

@@ -76,9 +76,9 @@ void GravarJson(const QJsonObject& json, const QString& arquivo)
     saida.commit();
 }
 
-QString TextoCodigo(double codigo, const QString& tabela, const QString& campo, const QString& chave, const QString& todos)
+QString TextoCodigo(const QVariant& codigo, const QString& tabela, const QString& campo, const QString& chave, const QString& todos)
 {
-    if (codigo == 0)
+    if (codigo.toString() == QLatin1String("0"))
         return todos;
     return ValorCampo(tabela, campo, chave, QString(), codigo).toString();
 }

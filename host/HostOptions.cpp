@@ -38,6 +38,11 @@ void declare(QCommandLineParser& parser)
     parser.addOption({QStringLiteral("years"), QStringLiteral("Demo data: years of history."), QStringLiteral("n"), QStringLiteral("1")});
     parser.addOption({QStringLiteral("companies"), QStringLiteral("Demo data: number of companies."), QStringLiteral("n"), QStringLiteral("3")});
     parser.addOption({QStringLiteral("scale"), QStringLiteral("Demo data: volume factor."), QStringLiteral("x"), QStringLiteral("1")});
+    parser.addOption({QStringLiteral("check-plant"),
+                      QStringLiteral("List every cell of the embedded plant at this path whose value is of the wrong type "
+                                     "for its column (text in a number or date column) and exit: 0 when there is none, "
+                                     "1 when there are, 2 when the plant cannot be read."),
+                      QStringLiteral("file")});
     parser.addOption({QStringLiteral("plugin"), QStringLiteral("Path of the module library."), QStringLiteral("file")});
 }
 
@@ -120,6 +125,7 @@ bool parseHostOptions(const QStringList& arguments, HostOptions& options, QStrin
         return false;
     }
     options.plugin = parser.value(QStringLiteral("plugin"));
+    options.checkPlant = parser.value(QStringLiteral("check-plant"));
     return readWhole(parser, QStringLiteral("language"), 1, 3, options.language, error)
         && readWhole(parser, QStringLiteral("company"), 0, std::numeric_limits<int>::max(), options.company, error)
         && readDemo(parser, options.demo, error);

@@ -18,11 +18,15 @@ struct HostOptions {
     bool replace = false;      // --replace: --create-demo may replace a plant or file at FILE
     QString createDemoServer;  // --create-demo-server URL
     plantdb::DemoOptions demo;
+    QString checkPlant;        // --check-plant FILE
     QString plugin;        // empty: the default library
     bool help = false;
 
     // True when the run shows windows (and so needs a display).
-    bool showsWindows() const { return !headless && createDemo.isEmpty() && createDemoServer.isEmpty(); }
+    bool showsWindows() const
+    {
+        return !headless && createDemo.isEmpty() && createDemoServer.isEmpty() && checkPlant.isEmpty();
+    }
 };
 
 // Reads the arguments (without the program name); false with a message that

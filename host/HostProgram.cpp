@@ -2,6 +2,7 @@
 
 #include "HostDatabase.h"
 #include "HostPlugin.h"
+#include "HostPlantCheck.h"
 #include "HostWindow.h"
 
 #include "plantdb/PlantDb.h"
@@ -38,6 +39,8 @@ int HostProgram::run()
         return createDemoServer();
     if (!m_options.createDemo.isEmpty())
         return createDemo();
+    if (!m_options.checkPlant.isEmpty())
+        return checkPlant(m_options.checkPlant, out());
     tdb::ConnectionSettings settings;
     int rc = 0;
     if (!connectionSettings(settings, rc))

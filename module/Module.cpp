@@ -11,6 +11,7 @@
 #include "platform/app/Application.h"
 #include "platform/app/Dialogs.h"
 #include "platform/app/FormatSettings.h"
+#include "platform/app/WallClock.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
@@ -147,8 +148,10 @@ bool ClockDiffersTooMuch(const QDateTime& server, const QDateTime& local)
 bool ExibirReporting(QDialog* window, bool modal)
 {
     const QDateTime server = DataHoraServidor();
-    QDateTime local = QDateTime::currentDateTime();
-    local.setTime(QTime(local.time().hour(), local.time().minute(), local.time().second()));
+    // The server's clock comes as a wall-clock reading; the local clock is
+    // compared as the reading it shows, not as an instant.
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime local = tapp::wallClock(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()));
     if (!modal) {
         window->show();
         return true;

@@ -2,6 +2,7 @@
 
 #include "plantdb/DemoPayables.h"
 #include "plantdb/DemoRandom.h"
+#include "platform/app/WallClock.h"
 
 #include <QtMath>
 
@@ -133,7 +134,7 @@ void DemoCattle::writeOrder(const Order& o, QDate day)
     const double freight = cents(km * m_random.between(7.0, 11.0) * trucks);
     const double icms = QList<double>{0.0, 0.0, 0.0, 7.0, 12.0}[m_random.between(0, 4)];
     // A few orders were typed with the time of day of the slaughter.
-    const QDateTime slaughter(day, m_random.chance(0.05) ? QTime(m_random.between(6, 17), 30) : QTime(0, 0));
+    const QDateTime slaughter = tapp::wallClock(day, m_random.chance(0.05) ? QTime(m_random.between(6, 17), 30) : QTime(0, 0));
     const int number = ++m_orderNumber[o.company];
 
     m_order.row({o.id, o.company, number, o.rancher, DemoInsert::date(day.addDays(-m_random.between(1, 12))),
@@ -156,7 +157,7 @@ QList<DemoCattle::Lot> DemoCattle::writeLots(const Order& o)
         // Now and then a lot is slaughtered a day off the order's date.
         if (m_random.chance(0.1))
             day = day.addDays(day < m_today ? 1 : -1);
-        lot.when = QDateTime(day, QTime(m_random.between(5, 16), m_random.between(0, 59)));
+        lot.when = tapp::wallClock(day, QTime(m_random.between(5, 16), m_random.between(0, 59)));
         for (const Portion& p : o.portions) {
             const int first = (p.heads + 1) / 2;
             lot.heads << (lotCount == 1 ? p.heads : (n == 0 ? first : p.heads - first));
@@ -198,7 +199,7 @@ double DemoCattle::writeLines(const Order& o, const QList<Lot>& lots)
             const double cold = carcass * m_random.between(0.975, 0.99);
             for (const auto& [cut, cutShare] : cuts()) {
                 m_quartering.row({m_nextQuartering++, registration, cut, tenths(cold * cutShare),
-                                  DemoInsert::dateTime(QDateTime(lot.when.date().addDays(1), QTime(8, 0)))});
+                                  DemoInsert::dateTime(tapp::wallClock(lot.when.date().addDays(1), QTime(8, 0)))});
             }
         }
     }

@@ -31,7 +31,7 @@ void DemoInsert::row(const QVariantList& values)
 
 QVariant DemoInsert::dateTime(const QDateTime& value)
 {
-    return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return tapp::wallClockText(value);
 }
 
 } // namespace plantdb

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/app/WallClock.h"
+
 #include <QDateTime>
 #include <QSqlQuery>
 #include <QString>
@@ -21,7 +23,7 @@ public:
     // on every backend, so the server types it from the column, with no
     // time-zone shift on the way.
     static QVariant dateTime(const QDateTime& value);
-    static QVariant date(const QDate& day) { return dateTime(QDateTime(day, QTime(0, 0))); }
+    static QVariant date(const QDate& day) { return dateTime(tapp::wallClock(day)); }
     static QVariant null() { return QVariant(); }
 
 private:

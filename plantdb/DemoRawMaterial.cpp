@@ -2,6 +2,7 @@
 
 #include "plantdb/DemoPayables.h"
 #include "plantdb/DemoRandom.h"
+#include "platform/app/WallClock.h"
 
 #include <cmath>
 
@@ -14,7 +15,7 @@ double tenths(double value) { return std::round(value * 10.0) / 10.0; }
 
 QDateTime atMost(const QDateTime& when, const QDate& day)
 {
-    const QDateTime last(day, QTime(23, 59, 59));
+    const QDateTime last = tapp::wallClock(day, QTime(23, 59, 59));
     return when > last ? last : when;
 }
 
@@ -83,7 +84,7 @@ void DemoRawMaterial::invoice(const DemoCatalog::Company& company, QDate day, bo
     ++number;
 
     const QDate issued = day.addDays(-m_random.between(0, 3));
-    const QDateTime entered(day, late ? QTime(m_random.between(21, 22), m_random.between(0, 59))
+    const QDateTime entered = tapp::wallClock(day, late ? QTime(m_random.between(21, 22), m_random.between(0, 59))
                                       : QTime(m_random.between(6, 17), m_random.between(0, 59)));
     const QVariant form = m_random.chance(0.85) ? QVariant(m_random.pick(m_catalog.paymentForms).code) : QVariant();
     const double freight = m_random.chance(0.4) ? cents(m_random.between(150.0, 1500.0)) : 0.0;
@@ -117,7 +118,7 @@ void DemoRawMaterial::writeReception(int invoice, int item, const Item& values, 
     const QString type = late ? QStringLiteral("R") : types[m_random.weighted({72, 12, 6, 5, 5})];
     QDateTime when = atMost(entered.addSecs(60 * m_random.between(10, 180)), entered.date());
     if (type == QLatin1String("M"))
-        when = QDateTime(entered.date(), QTime(0, 0));
+        when = tapp::wallClock(entered.date());
     double quantity = values.quantity;
     double weight = values.weight;
     const bool soldByWeight = values.quantity == values.weight;

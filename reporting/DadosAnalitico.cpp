@@ -1,11 +1,22 @@
 #include "reporting/DadosAnalitico.h"
 
+#include "platform/app/WallClock.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
 
 #include <QDateTime>
 
 namespace {
+
+// A code's digits without leading zeros; "0" for an empty code.
+QString CodigoOuZero(const QString& codigo)
+{
+    const QString digitos = codigo.trimmed();
+    int inicio = 0;
+    while (inicio < digitos.size() && digitos.at(inicio) == QLatin1Char('0'))
+        ++inicio;
+    return inicio == digitos.size() ? QStringLiteral("0") : digitos.mid(inicio);
+}
 
 // Measure summed per sex and overall, and the prefix of the two sums' names.
 struct Medida {
@@ -237,13 +248,13 @@ void DadosAnalitico::Executar(const FiltrosRelatorio& filtros)
     Q_Analitico.close();
     Q_Analitico.setSql(SqlAnalitico(Q_Analitico.database().dialect()));
     Q_Analitico.setParam(QStringLiteral("CODIGO_EMPRESA"), filtros.CodigoEmpresa);
-    Q_Analitico.setParam(QStringLiteral("DATA_INICIAL"), QDateTime(filtros.DataInicial, QTime(0, 0)));
-    Q_Analitico.setParam(QStringLiteral("DATA_FINAL"), QDateTime(filtros.DataFinal, QTime(0, 0)));
+    Q_Analitico.setParam(QStringLiteral("DATA_INICIAL"), tapp::wallClock(filtros.DataInicial));
+    Q_Analitico.setParam(QStringLiteral("DATA_FINAL"), tapp::wallClock(filtros.DataFinal));
     Q_Analitico.setParam(QStringLiteral("CODIGO_FORNECEDOR"), filtros.CodigoFornecedor);
     Q_Analitico.setParam(QStringLiteral("ID_ESPECIE_GADO"), filtros.IdEspecieGado);
     // Product codes are digit strings in the plant's tables: bound as text, so
     // that every backend compares text with text (0 still disables the filter).
-    Q_Analitico.setParam(QStringLiteral("CODIGO_PRODUTO"), QString::number(filtros.CodigoProduto, 'f', 0));
+    Q_Analitico.setParam(QStringLiteral("CODIGO_PRODUTO"), CodigoOuZero(filtros.CodigoProduto));
     Q_Analitico.setParam(QStringLiteral("CIDADE"), filtros.Cidade);
     Q_Analitico.setParam(QStringLiteral("UF"), filtros.UF);
     DefinirDetalhe(Q_Analitico, filtros.Detalhe);
@@ -259,8 +270,8 @@ CabecalhoAnalitico ComporCabecalhoAnalitico(const TextosFiltroAnalitico& textos)
     c.ppEspecie = textos.Especie;
     c.ppMunicipio = textos.Municipio;
     c.ppUF = textos.UF;
-    c.ppProdutos = textos.CodigoProduto <= 0
-        ? textos.Produto
-        : QString::number(textos.CodigoProduto, 'g', 15) + QStringLiteral(" - ") + textos.Produto;
+    const QString codigo = CodigoOuZero(textos.CodigoProduto);
+    const bool nenhum = codigo == QLatin1String("0") || codigo.startsWith(QLatin1Char('-'));
+    c.ppProdutos = nenhum ? textos.Produto : codigo + QStringLiteral(" - ") + textos.Produto;
     return c;
 }

@@ -31,7 +31,7 @@ struct TextosFiltroAnalitico {
     QString Especie;
     QString Municipio;
     QString UF;           // as the state list shows it
-    double CodigoProduto = 0;
+    QString CodigoProduto = QStringLiteral("0");  // digits; "0": none chosen
     QString Produto;
 };
 

@@ -1,5 +1,6 @@
 #include "reporting/DadosGraficos.h"
 
+#include "platform/app/WallClock.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
 #include "reporting/DadosSintetico.h"
@@ -75,10 +76,10 @@ void Abrir(tdb::Query& q, const QStringList& sql, const FiltrosRelatorio& f)
     q.close();
     q.setSql(sql);
     q.setParam("CODIGO_EMPRESA", f.CodigoEmpresa);
-    q.setParam("DATA_INICIAL", QDateTime(DadosGraficos::InicioMes(f.DataFinal, 1), QTime(0, 0)));
-    q.setParam("DATA_FINAL", QDateTime(f.DataFinal, QTime(0, 0)));
+    q.setParam("DATA_INICIAL", tapp::wallClock(DadosGraficos::InicioMes(f.DataFinal, 1)));
+    q.setParam("DATA_FINAL", tapp::wallClock(f.DataFinal));
     for (int mes = 2; mes <= DadosGraficos::kMeses; ++mes)
-        q.setParam(NomeMes(mes), QDateTime(DadosGraficos::InicioMes(f.DataFinal, mes), QTime(0, 0)));
+        q.setParam(NomeMes(mes), tapp::wallClock(DadosGraficos::InicioMes(f.DataFinal, mes)));
     q.open();
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/app/Dialogs.h"
 #include "platform/app/Error.h"
+#include "platform/app/WallClock.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
 
@@ -363,8 +364,8 @@ void DefinirParametros(tdb::Query& q, const FiltrosRelatorio& filtros)
 {
     const std::pair<const char*, QVariant> valores[] = {
         {"CODIGO_EMPRESA", filtros.CodigoEmpresa},
-        {"DATA_INICIAL", QDateTime(filtros.DataInicial, QTime(0, 0))},
-        {"DATA_FINAL", QDateTime(filtros.DataFinal, QTime(0, 0))},
+        {"DATA_INICIAL", tapp::wallClock(filtros.DataInicial)},
+        {"DATA_FINAL", tapp::wallClock(filtros.DataFinal)},
     };
     for (const auto& [nome, valor] : valores) {
         if (q.hasParam(nome))

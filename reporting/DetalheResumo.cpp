@@ -125,7 +125,7 @@ FiltrosRelatorio FiltrosDetalhe(const FiltrosRelatorio& resumo, const VinculoAna
         break;
     case VinculoAnalitico::Tipo::Produto:
         d.Tipo = QStringLiteral("C");
-        f.CodigoProduto = vinculo.CodigoProduto.toDouble();
+        f.CodigoProduto = vinculo.CodigoProduto;
         break;
     case VinculoAnalitico::Tipo::Prazo:
         d.PorPrazo = true;
@@ -142,7 +142,7 @@ CabecalhoAnalitico CabecalhoDetalhe(TextosFiltroAnalitico textos, const VinculoA
     textos.Especie = kTodas;
     textos.Municipio = kTodos;
     textos.UF = kTodos;
-    textos.CodigoProduto = 0;
+    textos.CodigoProduto = QStringLiteral("0");
     textos.Produto = kTodos;
     QString prazo;
     switch (vinculo.tipo) {
@@ -152,7 +152,7 @@ CabecalhoAnalitico CabecalhoDetalhe(TextosFiltroAnalitico textos, const VinculoA
             : vinculo.DescricaoGenero + QStringLiteral(" (") + vinculo.TipoSexo + QLatin1Char(')');
         break;
     case VinculoAnalitico::Tipo::Produto:
-        textos.CodigoProduto = vinculo.CodigoProduto.toDouble();
+        textos.CodigoProduto = vinculo.CodigoProduto;
         textos.Produto = vinculo.DescricaoProduto;
         break;
     case VinculoAnalitico::Tipo::Prazo:

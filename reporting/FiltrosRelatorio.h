@@ -24,6 +24,8 @@ struct FiltroDetalhe {
 
 // What a report run hands to its queries. Codes are doubles because the
 // queries bind them as floats; 0 means "all" for every code, "E" for the state.
+// A product code is a string of up to 20 digits in the plant, more than a
+// double holds: it travels as its digits.
 struct FiltrosRelatorio {
     double CodigoEmpresa = 0;
     QDate DataInicial;
@@ -32,7 +34,7 @@ struct FiltrosRelatorio {
     double CodigoFornecedor = 0;
     double IdEspecieGado = 0;
     double Cidade = 0;
-    double CodigoProduto = 0;
+    QString CodigoProduto = QStringLiteral("0");
     QString UF = QStringLiteral("E");
     FiltroDetalhe Detalhe;
 };

@@ -1,5 +1,6 @@
 #include "reporting/ReportJson.h"
 
+#include "platform/app/WallClock.h"
 #include "platform/db/DataSet.h"
 #include "reporting/DadosAnalitico.h"
 #include "reporting/DadosSintetico.h"
@@ -22,9 +23,9 @@ QJsonValue ValorJson(const QVariant& valor)
     case QMetaType::Bool:
         return valor.toBool();
     case QMetaType::QDateTime:
-        return valor.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+        return tapp::wallClockIso(valor.toDateTime());
     case QMetaType::QDate:
-        return valor.toDate().startOfDay().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+        return tapp::wallClockIso(tapp::wallClock(valor.toDate()));
     case QMetaType::QByteArray:
         return QString::fromLatin1(valor.toByteArray().toBase64());
     default:

@@ -64,6 +64,9 @@ constexpr int kMargem = 12;
 constexpr int kColunaCampo = 76;
 constexpr int kAlturaCampo = 21;
 constexpr int kLarguraCodigo = 100;
+// Product codes have up to 20 digits; the field shows them whole, with their
+// thousands separators.
+constexpr int kLarguraCodigoProduto = 170;
 constexpr int kLarguraBotao = 22;
 constexpr int kLarguraCliente = 500;
 constexpr int kAlturaCliente = 272;
@@ -154,7 +157,7 @@ QLabel* descricao(const QString& nome, QWidget* parent, int x, int y, int largur
     return label;
 }
 
-TNumEdit* campoCodigo(const QString& nome, QWidget* parent, int x, int y)
+TNumEdit* campoCodigo(const QString& nome, QWidget* parent, int x, int y, int largura = kLarguraCodigo)
 {
     auto* edit = new TNumEdit(parent);
     edit->setObjectName(nome);
@@ -162,7 +165,7 @@ TNumEdit* campoCodigo(const QString& nome, QWidget* parent, int x, int y)
     edit->SetAlignment(Qt::AlignRight);
     edit->SetShowSeparator(true);
     edit->SetValue(0);
-    edit->setGeometry(x, y, kLarguraCodigo, kAlturaCampo);
+    edit->setGeometry(x, y, largura, kAlturaCampo);
     return edit;
 }
 
@@ -304,10 +307,10 @@ void TF_RReportingMateriaPrima::criarMateriaPrima(QWidget* area)
                             QRect(kGrupoX, 214, kGrupoLargura, 50));
     const int m = kMargem - kGrupoX;
     const int c = kColunaCampo - kGrupoX;
-    const int d = c + kLarguraCodigo + kLarguraBotao + 8;
+    const int d = c + kLarguraCodigoProduto + kLarguraBotao + 8;
     rotulo(QStringLiteral("Produto"), grpMateriaPrima, m, 20);
-    NumEditprod = campoCodigo(QStringLiteral("NumEditprod"), grpMateriaPrima, c, 20);
-    btnProd = botaoPesquisa(QStringLiteral("btnProd"), grpMateriaPrima, c + kLarguraCodigo + 2, 20);
+    NumEditprod = campoCodigo(QStringLiteral("NumEditprod"), grpMateriaPrima, c, 20, kLarguraCodigoProduto);
+    btnProd = botaoPesquisa(QStringLiteral("btnProd"), grpMateriaPrima, c + kLarguraCodigoProduto + 2, 20);
     LabelProd = descricao(QStringLiteral("LabelProd"), grpMateriaPrima, d, 20, kGrupoLargura - d - m);
 }
 
@@ -535,7 +538,7 @@ FiltrosRelatorio TF_RReportingMateriaPrima::Filtros() const
     f.CodigoFornecedor = NumEdit4->Value();
     f.IdEspecieGado = NumEdit3->Value();
     f.Cidade = NumEdit2->Value();
-    f.CodigoProduto = NumEditprod->Value();
+    f.CodigoProduto = NumEditprod->IntegerText();
     const bool todos = Q_UF.recNo() < 0 || Q_UF.fieldByName(QStringLiteral("UF")).AsString() == kTodosUF;
     f.UF = todos ? QStringLiteral("E") : DBLookupComboBox2->currentData().toString();
     return f;
@@ -553,7 +556,7 @@ TextosFiltroAnalitico TF_RReportingMateriaPrima::TextosFiltro() const
     t.Especie = lbEspecie->text();
     t.Municipio = lbMunicipio->text();
     t.UF = DBLookupComboBox2->currentText();
-    t.CodigoProduto = NumEditprod->Value();
+    t.CodigoProduto = NumEditprod->IntegerText();
     t.Produto = LabelProd->text();
     return t;
 }
@@ -562,8 +565,9 @@ TextosFiltroAnalitico TF_RReportingMateriaPrima::TextosFiltro() const
 
 void TF_RReportingMateriaPrima::SairCampoCodigo(const CampoCodigo& c)
 {
-    const double codigo = c.edit->Value();
-    if (codigo == 0) {
+    // Codes go as their digits: a product code may be longer than a double holds.
+    const QString codigo = c.edit->IntegerText();
+    if (codigo == QLatin1String("0")) {
         c.descricao->setText(c.textoTodos);
         return;
     }
@@ -584,7 +588,10 @@ void TF_RReportingMateriaPrima::PesquisarCampoCodigo(const CampoCodigo& c)
     const QVariant escolha = F_PesquisaGlobal5->Open(c.sqlPesquisa(Q_Empresa.database().dialect()), 1, 2, 1, pgWordSearch, QString());
     if (escolha.isNull() || !escolha.isValid())
         return;
-    c.edit->SetValue(escolha.toDouble());
+    if (escolha.typeId() == QMetaType::QString)
+        c.edit->SetValueText(escolha.toString());
+    else
+        c.edit->SetValue(escolha.toDouble());
     SairCampoCodigo(c);
 }
 

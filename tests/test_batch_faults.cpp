@@ -382,7 +382,10 @@ TEST_F(Planta, AnalyticalReportWithoutDataExits3)
 TEST_F(Planta, NumberOptionsTakeOnlyWholeCodesInRange)
 {
     for (const char* opcao : {"--company", "--session-company", "--supplier", "--species", "--municipality", "--product"}) {
-        for (const char* valor : {"nan", "inf", "-inf", "1.5", "-1", "1e3", "99999999999", "abc", ""}) {
+        // Product codes are strings of up to 20 digits in the plant; the
+        // other codes are integer columns.
+        const char* grande = QLatin1String(opcao) == QLatin1String("--product") ? "123456789012345678901" : "99999999999";
+        for (const char* valor : {"nan", "inf", "-inf", "1.5", "-1", "1e3", grande, "abc", ""}) {
             SCOPED_TRACE(std::string(opcao) + " " + valor);
             const Resultado r = Rodar(kBatch, Mes(QStringLiteral("analytical"), {QLatin1String(opcao), QLatin1String(valor), "--json", "-"}));
             EXPECT_EQ(r.codigo, 1) << r.erros.toStdString();

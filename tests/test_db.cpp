@@ -1,8 +1,10 @@
 // The database layer: parameter lists, sessions and handles, named parameters,
-// cached updates and the SQLite dialect's functions.
+// field types, cached updates and the SQLite dialect's functions.
 #include "platform/app/Error.h"
+#include "platform/app/WallClock.h"
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
+#include "platform/db/FieldTypes.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqliteDialect.h"
 #include "platform/db/ConnectionSettings.h"
@@ -175,20 +177,77 @@ TEST(QueryDates, DateTimesRoundTripWithSecondResolution)
 {
     TestDatabase fixture;
     fixture.exec(QStringLiteral("create table d(quando text)"));
-    const QDateTime when(QDate(2026, 2, 28), QTime(23, 59, 59));
+    const QDateTime when = tapp::wallClock(QDate(2026, 2, 28), QTime(23, 59, 59));
     tdb::Query ins;
     ins.setSql(QStringLiteral("insert into d values (:q)"));
     ins.setParam(QStringLiteral("q"), when);
     ins.execSql();
     tdb::Query q;
     q.setSql(QStringLiteral("select quando from d where quando between :i and ") + fixture.database().dialect().endOfDay(QStringLiteral(":f")));
-    q.setParam(QStringLiteral("i"), QDateTime(QDate(2026, 2, 28), QTime(0, 0)));
-    q.setParam(QStringLiteral("f"), QDateTime(QDate(2026, 2, 28), QTime(0, 0)));
+    q.setParam(QStringLiteral("i"), tapp::wallClock(QDate(2026, 2, 28)));
+    q.setParam(QStringLiteral("f"), tapp::wallClock(QDate(2026, 2, 28)));
     q.open();
     ASSERT_EQ(q.rowCount(), 1);
     EXPECT_EQ(q.field(0).type(), tdb::FieldType::DateTime);
     EXPECT_EQ(q.field(0).AsDateTime(), when);
     EXPECT_EQ(q.field(0).AsString(), QStringLiteral("28/02/2026 23:59:59"));
+}
+
+// A field's type comes from what the statement declares and from all of its
+// values; a float field's whole values read as floats.
+TEST(FieldTypes, ComeFromEveryValueAndTheDeclarationNeverFromTheFirstRow)
+{
+    using tdb::FieldType;
+    const QDateTime dia = tapp::wallClock(QDate(2026, 11, 3));
+    const struct {
+        const char* caso;
+        FieldType declarado;
+        QVariantList valores;
+        FieldType esperado;
+    } casos[] = {
+        {"whole first, then a fraction", FieldType::Integer, {0LL, 9453.2, 7LL}, FieldType::Float},
+        {"fraction first, then whole", FieldType::Float, {9453.2, 0LL}, FieldType::Float},
+        {"whole values of a float column", FieldType::Float, {1LL, 2LL}, FieldType::Float},
+        {"whole values, nothing declared", FieldType::Unknown, {1LL, QVariant(), 2LL}, FieldType::Integer},
+        {"nulls first", FieldType::Unknown, {QVariant(), QVariant(), 2.5}, FieldType::Float},
+        {"only nulls keep the declaration", FieldType::Float, {QVariant(), QVariant()}, FieldType::Float},
+        {"no rows keep the declaration", FieldType::DateTime, {}, FieldType::DateTime},
+        {"text among numbers", FieldType::Float, {1.5, QStringLiteral("1.234,5")}, FieldType::String},
+        {"date-times", FieldType::Unknown, {dia, QVariant()}, FieldType::DateTime},
+        {"texts", FieldType::Integer, {QStringLiteral("A"), QStringLiteral("B")}, FieldType::String},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        std::vector<tdb::FieldDef> campos(1);
+        campos[0].type = c.declarado;
+        std::vector<std::vector<QVariant>> linhas;
+        for (const QVariant& v : c.valores)
+            linhas.push_back({v});
+        tdb::inferFieldTypes(campos, linhas);
+        EXPECT_EQ(campos[0].type, c.esperado);
+        for (size_t r = 0; r < linhas.size(); ++r) {
+            const QVariant& v = linhas[r][0];
+            if (c.esperado == FieldType::Float && !v.isNull())
+                EXPECT_EQ(v.typeId(), QMetaType::Double) << "row " << r;
+            else
+                EXPECT_EQ(v, c.valores[int(r)]) << "row " << r;  // left as read
+        }
+    }
+}
+
+// SQLite reports the first row's kind for an expression: a union whose first
+// half has a literal 0 where the second has weights.
+TEST(FieldTypes, AQueryColumnWithAnyFractionIsAFloatField)
+{
+    TestDatabase fixture;
+    tdb::Query q;
+    q.setSql(QStringLiteral("select 0 peso, 1 n union all select 9453.2, 2 union all select 12, 3"));
+    q.open();
+    ASSERT_EQ(q.rowCount(), 3);
+    EXPECT_EQ(q.field(0).type(), tdb::FieldType::Float);
+    EXPECT_EQ(q.field(1).type(), tdb::FieldType::Integer);
+    EXPECT_EQ(q.value(1, 0), QVariant(9453.2));
+    EXPECT_EQ(q.value(2, 0).typeId(), QMetaType::Double);
 }
 
 struct SqlCase {

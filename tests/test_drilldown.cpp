@@ -175,7 +175,7 @@ QStringList PelosFiltrosDaJanela(const VinculoAnalitico& v)
     }
     case Tipo::Produto: {
         FiltrosRelatorio f = base;
-        f.CodigoProduto = v.CodigoProduto.toDouble();
+        f.CodigoProduto = v.CodigoProduto;
         esperado = Filtrar(LinhasAnalitico(f), [](const QJsonObject& l) { return DoTipo(l, "C"); });
         break;
     }
@@ -566,7 +566,7 @@ TEST(DetalheCabecalho, TheAnalyticalHeaderNamesWhatTheLinkSelects)
     textos.DataFinal = QStringLiteral("31/03/2024");
     textos.Fornecedor = QStringLiteral("JOAO");  // the window's filters do not reach the drill-down
     textos.Especie = QStringLiteral("BOI GORDO");
-    textos.CodigoProduto = 1002;
+    textos.CodigoProduto = QStringLiteral("1002");
     textos.Produto = QStringLiteral("TRASEIRO");
 
     VinculoAnalitico especie;

@@ -113,6 +113,38 @@ TEST(NumEditText, DisplayTextGroupsThousandsOnlyWhenAsked)
     }
 }
 
+// Codes longer than a double holds keep every digit; shorter numbers read and
+// print as their value does.
+TEST(NumEditText, LongCodesKeepEveryDigitFromTextToText)
+{
+    struct Case {
+        QString text;
+        int decimals;
+        bool separators;
+        QString fixed;
+        QString integer;
+    };
+    const std::vector<Case> cases = {
+        {"12345678901234567890", 0, true, "12.345.678.901.234.567.890", "12345678901234567890"},
+        {"12345678901234567891", 0, false, "12345678901234567891", "12345678901234567891"},
+        {"99999999999999999999", 0, true, "99.999.999.999.999.999.999", "99999999999999999999"},
+        {"905529713451892", 0, true, "905.529.713.451.892", "905529713451892"},
+        {"0012345678901234567890", 0, false, "12345678901234567890", "12345678901234567890"},
+        {"-12345678901234567890", 0, true, "-12.345.678.901.234.567.890", "-12345678901234567890"},
+        {"1234567890123456789,5", 0, false, "1234567890123456790", "1234567890123456789"},
+        {"9999999999999999999,96", 1, false, "10000000000000000000,0", "9999999999999999999"},
+        {"1234,5", 2, true, "1.234,50", "1234"},
+        {"", 0, false, "0", "0"},
+        {"-", 2, false, "0,00", "0"},
+        {"-0,4", 0, false, "0", "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(c.fixed, numedit::TextToFixedText(c.text, c.decimals, c.separators));
+        EXPECT_EQ(c.integer, numedit::TextToIntegerText(c.text));
+    }
+}
+
 TEST(NumEditText, ValueInRangeAppliesBothBoundsUnlessBothAreZero)
 {
     struct Case {

@@ -1038,7 +1038,7 @@ TEST(DadosAnalitico, EachFilterNarrowsItsRows)
         f.CodigoFornecedor = c.fornecedor;
         f.IdEspecieGado = c.especie;
         f.Cidade = c.cidade;
-        f.CodigoProduto = c.produto;
+        f.CodigoProduto = QString::number(c.produto);
         f.UF = QString::fromLatin1(c.uf);
         auto dados = Analitico(f);
         int abate = 0, compras = 0;
@@ -1054,7 +1054,7 @@ TEST(DadosAnalitico, AveragesAreZeroWhenTheBlockHasNoQuantityOrWeight)
     // Supplier 20 and product 303: only N3 item 2, with nothing invoiced.
     FiltrosRelatorio f = AnaliticoMarco();
     f.CodigoFornecedor = 20;
-    f.CodigoProduto = 303;
+    f.CodigoProduto = QStringLiteral("303");
     auto dados = Analitico(f);
     const tdb::DataSet& q = dados->Q_Analitico;
     ASSERT_EQ(q.rowCount(), 1);
@@ -1097,7 +1097,7 @@ TEST(CabecalhoAnalitico, CaptionsRepeatTheWindowsTexts)
         const char* caption;
     } produtos[] = {{0, "<Todos>", "<Todos>"}, {-1, "", ""}, {1234, "SEBO BOVINO", "1234 - SEBO BOVINO"}, {202, "", "202 - "}};
     for (const auto& p : produtos) {
-        t.CodigoProduto = p.codigo;
+        t.CodigoProduto = QString::number(p.codigo);
         t.Produto = QString::fromLatin1(p.label);
         EXPECT_EQ(ComporCabecalhoAnalitico(t).ppProdutos, QString::fromLatin1(p.caption)) << p.codigo;
     }

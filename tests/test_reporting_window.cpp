@@ -464,6 +464,48 @@ TEST_F(ReportingWindowTest, LeavingACodeFieldDescribesItsCode)
     }
 }
 
+// Product codes are strings of up to 20 digits in the plant, more than a
+// double holds: the field takes them whole, shows them whole and hands them
+// on digit for digit.
+TEST_F(ReportingWindowTest, ProductCodesOfUpTo20DigitsAreTypedShownAndPassedWhole)
+{
+    g_planta.runAsOwner(QStringLiteral("INSERT INTO talvo_ven.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, TIPO_PRODUTO) "
+                                       "VALUES (990001, '12345678901234567890', 'OSSO VINTE', 'MP'), "
+                                       "(990002, '905529713451892', 'SEBO QUINZE', 'MP')"));
+    Janela& j = Abrir();
+    Analitico();
+    const struct {
+        const char* digitado;
+        const char* pintado;
+        const char* descricao;
+    } casos[] = {
+        {"12345678901234567890", "12.345.678.901.234.567.890", "OSSO VINTE"},
+        {"905529713451892", "905.529.713.451.892", "SEBO QUINZE"},
+        {"12345678901234567891", "12.345.678.901.234.567.891", ""},  // one apart: no product
+        {"99999999999999999999", "99.999.999.999.999.999.999", ""},
+    };
+    TNumEdit* edit = j.NumEditprod;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.digitado);
+        const QString codigo = QLatin1String(c.digitado);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, codigo);
+        EXPECT_EQ(edit->text(), codigo);  // every digit was taken
+        j.cxDataInicial->setFocus();
+        EXPECT_EQ(j.LabelProd->text(), QString::fromUtf8(c.descricao));
+        EXPECT_EQ(edit->IntegerText(), codigo);
+        EXPECT_EQ(edit->PaintedText(), QLatin1String(c.pintado));
+        EXPECT_EQ(j.Filtros().CodigoProduto, codigo);
+        EXPECT_EQ(j.TextosFiltro().CodigoProduto, codigo);
+        // Back in the field, the digits are still the ones typed.
+        edit->setFocus();
+        EXPECT_EQ(edit->text(), codigo);
+        j.cxDataInicial->setFocus();
+    }
+    g_planta.runAsOwner(QStringLiteral("DELETE FROM talvo_ven.PRODUTO WHERE SEQUENCIAL_PRODUTO IN (990001, 990002)"));
+}
+
 TEST_F(ReportingWindowTest, F3OpensTheFieldsListAndTheChosenRowFillsCodeAndLabel)
 {
     Janela& j = Abrir();

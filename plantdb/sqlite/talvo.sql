@@ -7,7 +7,7 @@ CREATE TABLE talvo_session (
     c_value TEXT,
     n_value REAL,
     d_value TEXT
-);
+) STRICT;
 CREATE INDEX ix_talvo_session_name ON talvo_session (name);
 
 -- Installation settings read by the server routines. SYSDATE_OFFSET_SECONDS
@@ -15,7 +15,7 @@ CREATE INDEX ix_talvo_session_name ON talvo_session (name);
 CREATE TABLE talvo_config (
     nome  TEXT PRIMARY KEY,
     valor TEXT
-);
+) STRICT;
 
 -- Translation of raw database errors into messages for the user: the first
 -- rule by ordem whose LIKE pattern matches the raw text wins.
@@ -23,4 +23,4 @@ CREATE TABLE erro_regra (
     ordem    INTEGER PRIMARY KEY,
     padrao   TEXT NOT NULL,
     mensagem TEXT NOT NULL
-);
+) STRICT;

@@ -10,7 +10,7 @@ CREATE TABLE EMPRESA (
     UF                 TEXT,
     -- the bytes of a BMP file
     LOGOTIPO           BLOB
-);
+) STRICT;
 
 -- Inconsistencies found while posting to the accounts online. The posting
 -- routines leave them in INCONSISTENCIA_PENDENTE; grava_inconsistencia copies
@@ -18,18 +18,18 @@ CREATE TABLE EMPRESA (
 -- identical and in the same order).
 CREATE TABLE INCONSISTENCIA_CONTABILIZACAO (
     CODIGO_EMPRESA INTEGER,
-    DATA           TEXT,
+    DATA           TEXT CHECK (DATA IS datetime(DATA, '+0 seconds')),
     CHAVE          INTEGER,
     ESPECIE        TEXT,
     DOCUMENTO      TEXT,
     DESCRICAO_ERRO TEXT
-);
+) STRICT;
 
 CREATE TABLE INCONSISTENCIA_PENDENTE (
     CODIGO_EMPRESA INTEGER,
-    DATA           TEXT,
+    DATA           TEXT CHECK (DATA IS datetime(DATA, '+0 seconds')),
     CHAVE          INTEGER,
     ESPECIE        TEXT,
     DOCUMENTO      TEXT,
     DESCRICAO_ERRO TEXT
-);
+) STRICT;

@@ -1,6 +1,7 @@
 #include "platform/db/DataSet.h"
 
 #include "platform/app/FormatSettings.h"
+#include "platform/app/WallClock.h"
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
 
@@ -103,10 +104,10 @@ QDateTime Field::AsDateTime() const
     if (v.isNull())
         return QDateTime();
     if (v.typeId() == QMetaType::QDate)
-        return QDateTime(v.toDate(), QTime(0, 0));
+        return tapp::wallClock(v.toDate());
     if (v.typeId() == QMetaType::QString)
-        return QDateTime::fromString(v.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    return v.toDateTime();
+        return tapp::parseWallClock(v.toString());
+    return tapp::wallClock(v.toDateTime());
 }
 
 QString Field::displayText() const { return AsString(); }

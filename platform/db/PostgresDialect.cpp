@@ -1,5 +1,6 @@
 #include "platform/db/PostgresDialect.h"
 
+#include "platform/app/WallClock.h"
 #include "platform/db/ConnectionSettings.h"
 #include "platform/db/DatabaseError.h"
 
@@ -163,9 +164,9 @@ QVariant PostgresDialect::toDb(const QVariant& value) const
     // plant's tables; the server casts no boolean to them.
     switch (value.typeId()) {
     case QMetaType::QDateTime:
-        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return tapp::wallClockText(value.toDateTime());
     case QMetaType::QDate:
-        return value.toDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");
+        return tapp::wallClockText(tapp::wallClock(value.toDate()));
     case QMetaType::Bool:
         return value.isNull() ? QVariant() : QVariant(value.toBool() ? 1 : 0);
     default:
@@ -175,12 +176,11 @@ QVariant PostgresDialect::toDb(const QVariant& value) const
 
 QVariant PostgresDialect::fromDb(const QVariant& value) const
 {
+    // Columns are timestamps without time zone: their fields are the reading.
     if (value.typeId() == QMetaType::QDate)
-        return QDateTime(value.toDate(), QTime(0, 0));
-    if (value.typeId() == QMetaType::QDateTime) {
-        const QDateTime dt = value.toDateTime();
-        return QDateTime(dt.date(), dt.time());
-    }
+        return tapp::wallClock(value.toDate());
+    if (value.typeId() == QMetaType::QDateTime)
+        return tapp::wallClock(value.toDateTime());
     return value;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/FieldTypes.h"
 
 #include <QSqlError>
 #include <QSqlField>
@@ -12,30 +13,6 @@
 namespace tdb {
 
 namespace {
-
-FieldType typeOf(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return FieldType::Float;
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-    case QMetaType::Bool:
-        return FieldType::Integer;
-    case QMetaType::QDateTime:
-    case QMetaType::QDate:
-        return FieldType::DateTime;
-    case QMetaType::QByteArray:
-        return FieldType::Blob;
-    case QMetaType::QString:
-        return FieldType::String;
-    default:
-        return FieldType::Unknown;
-    }
-}
 
 QString errorText(const QSqlError& e)
 {
@@ -224,27 +201,14 @@ void Query::execute(Database& db, const QString& text, bool select)
     std::vector<FieldDef> fields(record.count());
     for (int i = 0; i < record.count(); ++i) {
         fields[i].name = record.fieldName(i);
-        fields[i].type = typeOf(QVariant(record.field(i).metaType()));
+        fields[i].type = fieldTypeOf(record.field(i).metaType());
     }
     std::vector<std::vector<QVariant>> rows;
-    std::vector<bool> typed(fields.size(), false);
     while (q.next()) {
         std::vector<QVariant> row(fields.size());
         for (int i = 0; i < static_cast<int>(fields.size()); ++i) {
-            QVariant v = q.value(i);
-            if (v.isNull()) {
-                row[i] = QVariant();
-                continue;
-            }
-            v = dialect.fromDb(v);
-            if (!typed[i]) {
-                // The first value decides: SQLite reports no type for expressions.
-                const FieldType t = typeOf(v);
-                if (t != FieldType::Unknown)
-                    fields[i].type = t;
-                typed[i] = true;
-            }
-            row[i] = std::move(v);
+            const QVariant v = q.value(i);
+            row[i] = v.isNull() ? QVariant() : dialect.fromDb(v);
         }
         rows.push_back(std::move(row));
         if (m_rowProgress && rows.size() % RowProgressStep == 0)
@@ -254,6 +218,8 @@ void Query::execute(Database& db, const QString& text, bool select)
         throw DatabaseError(errorText(q.lastError()));
     if (m_rowProgress)
         m_rowProgress(static_cast<int>(rows.size() % RowProgressStep));
+    // SQLite declares no type for an expression, only the first row's.
+    inferFieldTypes(fields, rows);
     setFields(fields);
     setRows(std::move(rows));
     setActive();

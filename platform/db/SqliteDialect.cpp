@@ -1,8 +1,10 @@
 #include "platform/db/SqliteDialect.h"
 
+#include "platform/app/WallClock.h"
 #include "platform/db/ConnectionSettings.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/SearchKey.h"
+#include "platform/db/SqliteTypeCheck.h"
 
 #include <QCollator>
 #include <QDateTime>
@@ -302,6 +304,22 @@ QStringList SqliteDialect::prepare(QSqlDatabase& db, const QString& mainFile)
     return created;
 }
 
+// A plant made before its tables were typed may hold text in a number or date
+// column, which a report would read as text or leave out of a sum without a
+// word: such a plant is refused, naming the cells. Typed tables refuse those
+// values themselves and are not read here, so a plant made now costs nothing.
+void SqliteDialect::refuseWrongTypedCells(QSqlDatabase& db)
+{
+    const std::vector<WrongTypedCell> cells = SqliteTypeCheck(db).firstCellsOfLooseTables();
+    if (cells.empty())
+        return;
+    QStringList named;
+    for (const WrongTypedCell& c : cells)
+        named << c.describe();
+    throw DatabaseError(QStringLiteral("The plant holds values of the wrong type (rmhost --check-plant lists them all): %1")
+                            .arg(named.join(QStringLiteral("; "))));
+}
+
 void SqliteDialect::prepareConnection(QSqlDatabase& db, const ConnectionSettings& settings)
 {
     m_views.clear();
@@ -312,6 +330,7 @@ void SqliteDialect::prepareConnection(QSqlDatabase& db, const ConnectionSettings
                                               QRegularExpression::CaseInsensitiveOption),
                            QStringLiteral("temp.") + view});
     }
+    refuseWrongTypedCells(db);
     QString user = settings.user;
     if (user.isEmpty())
         user = qEnvironmentVariable("USER", QStringLiteral("talvo"));
@@ -423,9 +442,9 @@ QVariant SqliteDialect::toDb(const QVariant& value) const
 {
     switch (value.typeId()) {
     case QMetaType::QDateTime:
-        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return tapp::wallClockText(value.toDateTime());
     case QMetaType::QDate:
-        return value.toDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");
+        return tapp::wallClockText(tapp::wallClock(value.toDate()));
     default:
         return value;
     }
@@ -439,7 +458,7 @@ QVariant SqliteDialect::fromDb(const QVariant& value) const
     // Date-times are stored as 'YYYY-MM-DD HH:MM:SS'; nothing else has that shape.
     if (s.size() == 19 && s.at(4) == QLatin1Char('-') && s.at(7) == QLatin1Char('-') && s.at(10) == QLatin1Char(' ')
         && s.at(13) == QLatin1Char(':') && s.at(16) == QLatin1Char(':')) {
-        QDateTime dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        const QDateTime dt = tapp::parseWallClock(s);
         if (dt.isValid())
             return dt;
     }

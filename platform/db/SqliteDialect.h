@@ -49,6 +49,9 @@ public:
     static void registerFunctions(QSqlDatabase& db);
     // The schema files that exist beside mainFile, as (schema, path).
     static QList<QPair<QString, QString>> schemaFiles(const QString& mainFile);
+    // Throws naming the first wrong-typed cell of each table that does not
+    // refuse such cells by itself (see SqliteTypeCheck).
+    static void refuseWrongTypedCells(QSqlDatabase& db);
 
 private:
     struct ViewMap {

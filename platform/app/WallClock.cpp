@@ -1,0 +1,55 @@
+#include "platform/app/WallClock.h"
+
+namespace tapp {
+
+QDateTime wallClock(const QDate& date, const QTime& time)
+{
+    return QDateTime(date, time, Qt::UTC);
+}
+
+QDateTime wallClock(const QDateTime& value)
+{
+    if (value.isNull())
+        return QDateTime();
+    // date() and time() give the fields as they were set, also for a local
+    // reading the clocks skip (which is not valid as an instant).
+    return wallClock(value.date(), value.time());
+}
+
+QDateTime parseWallClock(const QString& text)
+{
+    if (text.size() != 10 && text.size() != 19)
+        return QDateTime();
+    const QDate date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+    if (text.size() == 10)
+        return date.isValid() ? wallClock(date) : QDateTime();
+    if (text.at(10) != QLatin1Char(' '))
+        return QDateTime();
+    const QTime time = QTime::fromString(text.mid(11), QStringLiteral("HH:mm:ss"));
+    if (!date.isValid() || !time.isValid())
+        return QDateTime();
+    return wallClock(date, time);
+}
+
+namespace {
+
+QString fields(const QDateTime& value, QChar separator)
+{
+    if (value.isNull())
+        return QString();
+    return value.date().toString(QStringLiteral("yyyy-MM-dd")) + separator + value.time().toString(QStringLiteral("HH:mm:ss"));
+}
+
+} // namespace
+
+QString wallClockText(const QDateTime& value)
+{
+    return fields(value, QLatin1Char(' '));
+}
+
+QString wallClockIso(const QDateTime& value)
+{
+    return fields(value, QLatin1Char('T'));
+}
+
+} // namespace tapp

@@ -1,0 +1,24 @@
+#pragma once
+#include "platform/db/DataSet.h"
+
+#include <QMetaType>
+#include <QVariant>
+
+#include <vector>
+
+namespace tdb {
+
+// The field type of values of a Qt type (Unknown for a kind it does not know).
+FieldType fieldTypeOf(QMetaType type);
+
+// Settles each field's type from what the statement declared (the type
+// already in `fields`, Unknown where the driver could not tell) and from
+// every value of the column, never from its first row alone: a column that
+// holds any fraction is a Float field, as is a column declared as a float
+// whose values all happen to be whole. Whole numbers of a Float field become
+// doubles, so that every value of a column reads as the field's type. A
+// column whose values are of kinds that do not mix (text among numbers, for
+// instance) is a String field, its values left as they are.
+void inferFieldTypes(std::vector<FieldDef>& fields, std::vector<std::vector<QVariant>>& rows);
+
+} // namespace tdb
