@@ -179,6 +179,9 @@ private:
     trep::Report& PrepararAnalitico(TProgressoRelatorio& andamento);
     trep::Report& PrepararSintetico(TProgressoRelatorio& andamento);
     void PrepararDadosSintetico(const FiltrosRelatorio& filtros, TProgressoRelatorio& andamento);
+    // Ends the run when the brackets are not loaded (after offering to load
+    // them): before the run's read-only snapshot, as loading may seed them.
+    void ExigirPrazos();
     void Montar(trep::Report& relatorio, TProgressoRelatorio& andamento);
     int IdiomaAtivo() const;
     IRelatoriosReporting& relatorios();
