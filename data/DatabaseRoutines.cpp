@@ -103,3 +103,13 @@ QDateTime DataHoraServidor()
     q.open();
     return q.fieldByName(QStringLiteral("Data")).AsDateTime();
 }
+
+const QString MensagemServidorSomenteLeitura = QStringLiteral(
+    "Este servidor de banco de dados é uma cópia somente para leitura (réplica). Os relatórios podem ser emitidos, "
+    "mas nenhuma alteração pode ser gravada nele: conecte-se ao servidor principal para gravar.");
+
+bool ServidorSomenteLeitura()
+{
+    tdb::Query q;
+    return q.database().readOnlyServer();
+}

@@ -23,3 +23,9 @@ QVariant ValorCampo(const QString& tabela, const QString& campo, const QString& 
 int EmpresaAtual();
 // The database server's date and time (second resolution).
 QDateTime DataHoraServidor();
+
+// Said when a write is refused because the server is a read-only copy.
+extern const QString MensagemServidorSomenteLeitura;
+// True when "Data_Base" is connected to a server that takes no writes (a
+// standby): the module then reads and refuses every write up front.
+bool ServidorSomenteLeitura();

@@ -1,8 +1,10 @@
 #include "errors/U_Erro.h"
 
+#include "data/DatabaseRoutines.h"
 #include "platform/app/Application.h"
 #include "platform/app/Dialogs.h"
 #include "platform/db/Database.h"
+#include "platform/db/DatabaseError.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 
@@ -128,33 +130,46 @@ void TF_Erro::Translate(QObject*, const std::exception& e)
         tratarContabilizacaoOnline();
         return;
     }
-    mostrarErroComum(message);
+    mostrarErroComum(message, dynamic_cast<const tdb::ConnectionLostError*>(&e) != nullptr);
 }
 
-void TF_Erro::mostrarErroComum(const QString& message)
+void TF_Erro::mostrarErroComum(const QString& message, bool conexaoPerdida)
 {
     // Already showing: its texts belong to the error the user is reading.
     // The guard shows this one plainly instead.
     if (isVisible())
         throw tapp::Error(message);
     sMensagemTecnica = message;
-    {
+    QString text;
+    try {
         tdb::Query q(QStringLiteral("Data_Base"));
         q.setSql(QStringLiteral("select ") + q.database().dialect().function(QStringLiteral("talvo.pkg_erro.mensagem_erro"), {QStringLiteral(":1")})
                  + QStringLiteral(" mensagem from dual"));
         q.setParam(QStringLiteral("1"), message);
         q.open();
-        QString text = q.isEmpty() ? QString() : q.fieldByName(QStringLiteral("mensagem")).AsString();
-        text.replace(QRegularExpression(QStringLiteral("\r?\n")), kCrLf);
-        m_textoExibido = text;
-        Memo1->setPlainText(text);
+        text = q.isEmpty() ? QString() : q.fieldByName(QStringLiteral("mensagem")).AsString();
+    } catch (const tdb::DatabaseError&) {
+        // A server that went away cannot translate its own farewell; the
+        // user still reads what happened and what to do.
+        if (!conexaoPerdida)
+            throw;
+        text = MensagemConexaoPerdida;
     }
+    text.replace(QRegularExpression(QStringLiteral("\r?\n")), kCrLf);
+    m_textoExibido = text;
+    Memo1->setPlainText(text);
     tapp::Dialogs::instance().showModal(*this);
 }
 
 void TF_Erro::tratarContabilizacaoOnline()
 {
     tdb::Query probe;
+    // Recording and clearing the inconsistencies are writes: a standby
+    // refuses them, so the user is told why before anything is tried.
+    if (probe.database().readOnlyServer()) {
+        tapp::Dialogs::instance().messageDlg(MensagemServidorSomenteLeitura, tapp::MsgType::Warning, tapp::mbOK);
+        return;
+    }
     tdb::Dialect& dialect = probe.database().dialect();
     runBlock(dialect.procedure(QStringLiteral("TALVO_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia")));
     std::exception_ptr failure;

@@ -22,6 +22,11 @@ public:
     // The application object's exception handler.
     void Translate(QObject* sender, const std::exception& e);
 
+    // Shown for a lost connection when the server cannot translate it: the
+    // next statement connects again, so the user may simply retry.
+    static inline const QString MensagemConexaoPerdida =
+        QStringLiteral("A conexão com o banco de dados foi perdida e será refeita. Tente a operação novamente.");
+
     QString sMensagemTecnica;
     QPlainTextEdit* Memo1 = nullptr;
     QPushButton* SpeedButton1 = nullptr;
@@ -45,7 +50,7 @@ protected:
 
 private:
     QString m_textoExibido;  // the memo's text exactly as translated, CR LF breaks
-    void mostrarErroComum(const QString& message);
+    void mostrarErroComum(const QString& message, bool conexaoPerdida);
     void tratarContabilizacaoOnline();
 };
 

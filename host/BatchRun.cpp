@@ -125,16 +125,24 @@ void ExecutarSintetico(const BatchOptions& o, const FiltrosRelatorio& f, trep::R
     Q_PrazoPagamento.setObjectName(QStringLiteral("Q_PrazoPagamento"));
     CarregarPrazoPagamento(Q_PrazoPagamento);
     DadosSintetico dados;
-    {
-        LeituraAcompanhada leitura({&dados.Q_Relatorio, &dados.Q_Abate, &dados.Q_Compras, &dados.Q_ValorPorPrazo},
-                                   &progresso);
-        dados.Executar(f, Q_PrazoPagamento);
-    }
     DadosGraficos graficos;
-    if (o.graficos) {
-        LeituraAcompanhada leitura({&graficos.Q_AbateMensal, &graficos.Q_ComprasMensal}, &progresso);
-        graficos.Abrir(f);
-    }
+    // The brackets and every block of the report from one state of the plant,
+    // whatever others save while it runs.
+    tdb::readInSnapshot(Q_PrazoPagamento.database(), [&] {
+        Q_PrazoPagamento.close();
+        Q_PrazoPagamento.open();
+        if (Q_PrazoPagamento.isEmpty())  // a standby's empty table (said above)
+            PrazosPadraoEmMemoria(Q_PrazoPagamento);
+        {
+            LeituraAcompanhada leitura({&dados.Q_Relatorio, &dados.Q_Abate, &dados.Q_Compras, &dados.Q_ValorPorPrazo},
+                                       &progresso);
+            dados.Executar(f, Q_PrazoPagamento);
+        }
+        if (o.graficos) {
+            LeituraAcompanhada leitura({&graficos.Q_AbateMensal, &graficos.Q_ComprasMensal}, &progresso);
+            graficos.Abrir(f);
+        }
+    });
     QString erro;
     if (!o.arquivoPdf.isEmpty()
         && !GravarPdfSintetico(dados, o.graficos ? &graficos : nullptr, o.arquivoPdf, erro, &progresso))
@@ -147,10 +155,10 @@ void ExecutarSintetico(const BatchOptions& o, const FiltrosRelatorio& f, trep::R
 void ExecutarAnalitico(const BatchOptions& o, const FiltrosRelatorio& f, trep::ReportProgress& progresso)
 {
     DadosAnalitico dados;
-    {
+    tdb::readInSnapshot(dados.Q_Analitico.database(), [&] {
         LeituraAcompanhada leitura({&dados.Q_Analitico}, &progresso);
         dados.Executar(f);
-    }
+    });
     // The summary says so through the module's own warning; the analytical
     // report has no lines to print either, and the exit code tells a scheduler.
     if (dados.Q_Analitico.isEmpty()) {
@@ -187,6 +195,9 @@ int ExecutarBatch(const BatchOptions& o, QTextStream& erros)
         else
             ExecutarAnalitico(o, f, progresso);
         arquivos.commit();
+        // Warnings of a run that went through (defaults used, ...).
+        for (const QString& t : mensagens.textos())
+            erros << "rmbatch: " << t << Qt::endl;
         return SaidaOk;
     } catch (const tapp::SilentAbort&) {
         for (const QString& t : mensagens.textos())

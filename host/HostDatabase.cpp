@@ -3,8 +3,19 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
+#include "platform/db/Session.h"
 
-HostDatabase::HostDatabase() : m_db(std::make_unique<tdb::Database>(QStringLiteral("HostDatabase"))) {}
+namespace {
+// Queries find their database by name: each host connection of the process
+// (one in the host program, several in tests) gets its own.
+QString nomeUnico()
+{
+    static int contador = 0;
+    return ++contador == 1 ? QStringLiteral("HostDatabase") : QStringLiteral("HostDatabase%1").arg(contador);
+}
+} // namespace
+
+HostDatabase::HostDatabase() : m_db(std::make_unique<tdb::Database>(nomeUnico())) {}
 
 HostDatabase::~HostDatabase() = default;
 
@@ -21,7 +32,7 @@ tdb::Handle* HostDatabase::handle() const
 
 void HostDatabase::setCompany(int company)
 {
-    tdb::Query q(QStringLiteral("HostDatabase"));
+    tdb::Query q(m_db->databaseName());
     q.setSql(m_db->dialect().procedure(QStringLiteral("TALVO.PKG_TALVO.SET_EMPRESA"), {QStringLiteral(":empresa")}));
     q.setParam(QStringLiteral("empresa"), company);
     q.execSql();
@@ -29,10 +40,16 @@ void HostDatabase::setCompany(int company)
 
 void HostDatabase::writeHostParameters(int language, const QStringList& extra)
 {
-    tdb::Query q(QStringLiteral("HostDatabase"));
-    q.setSql(QStringLiteral("insert into talvo.talvo_session (name, c_value, n_value) values (:name, :value, :ordem)"));
     QStringList rows{QStringLiteral("LANGUAGE=%1").arg(language)};
     rows << extra;
+    // A standby takes no writes: the lines travel on the connection itself.
+    if (m_db->readOnlyServer()) {
+        m_db->handle()->hostParameters = rows;
+        return;
+    }
+    tdb::Query q(m_db->databaseName());
+    // The rows are this connection's own (the dialect keeps them apart).
+    q.setSql(QStringLiteral("insert into talvo.talvo_session (name, c_value, n_value) values (:name, :value, :ordem)"));
     int order = 0;
     for (const QString& row : rows) {
         const int eq = row.indexOf(QLatin1Char('='));

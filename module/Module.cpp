@@ -96,6 +96,16 @@ void LibExit()
 void LerParametrosSessao(QString& text)
 {
     tdb::Query q(QStringLiteral("data_base"));
+    // A standby takes no writes: the host handed its lines on the connection,
+    // and they are read without being consumed.
+    if (q.database().readOnlyServer()) {
+        text.clear();
+        if (tdb::Handle* handle = q.database().handle()) {
+            for (const QString& line : handle->hostParameters)
+                text += line + QStringLiteral("\r\n");
+        }
+        return;
+    }
     q.setSql(QStringLiteral("select * from talvo.talvo_session where name like '*BDE*%' order by n_value"));
     q.open();
     QStringList lines;

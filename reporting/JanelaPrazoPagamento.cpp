@@ -1,4 +1,5 @@
 #include "reporting/U_RReportingMateriaPrima.h"
+#include "data/DatabaseRoutines.h"
 
 #include "platform/app/Application.h"
 #include "platform/app/Dialogs.h"
@@ -150,6 +151,11 @@ void TF_RReportingMateriaPrima::btnAlterarClick(QObject*)
     // set of brackets: saving it would empty the shared table.
     if (!Q_PrazoPagamento.active()) {
         RecarregarPrazoPagamento(PerguntaRecarregarPrazos);
+        return;
+    }
+    // A standby takes no writes: said before the question, not after it.
+    if (ServidorSomenteLeitura()) {
+        tapp::Dialogs::instance().messageDlg(MensagemServidorSomenteLeitura, tapp::MsgType::Warning, tapp::mbOK);
         return;
     }
     // Brackets with holes may be what the clerk wants; the values of those

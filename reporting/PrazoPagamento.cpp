@@ -1,8 +1,13 @@
 #include "reporting/PrazoPagamento.h"
 
+#include "platform/app/Dialogs.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
+
+const QString MensagemPrazosPadraoEmMemoria = QStringLiteral(
+    "A tabela de faixas de prazo está vazia e este servidor é uma cópia somente para leitura: "
+    "o relatório usa as cinco faixas padrão, que não foram gravadas.");
 
 const std::vector<FaixaPrazo>& PrazosPadrao()
 {
@@ -56,6 +61,15 @@ void InserirPrazosPadrao()
     transacao.commit();
 }
 
+void PrazosPadraoEmMemoria(tdb::Query& Q_PrazoPagamento)
+{
+    std::vector<std::vector<QVariant>> linhas;
+    qlonglong linha = 0;
+    for (const FaixaPrazo& faixa : PrazosPadrao())
+        linhas.push_back({faixa.Descricao, faixa.ValorInicial, faixa.ValorFinal, ++linha});
+    Q_PrazoPagamento.setRows(std::move(linhas));
+}
+
 void CarregarPrazoPagamento(tdb::Query& Q_PrazoPagamento)
 {
     Q_PrazoPagamento.close();
@@ -63,6 +77,12 @@ void CarregarPrazoPagamento(tdb::Query& Q_PrazoPagamento)
     Q_PrazoPagamento.open();
     if (!Q_PrazoPagamento.isEmpty())
         return;
+    if (Q_PrazoPagamento.database().readOnlyServer()) {
+        // A standby cannot be seeded: the defaults serve in memory, unsaved.
+        PrazosPadraoEmMemoria(Q_PrazoPagamento);
+        tapp::Dialogs::instance().messageDlg(MensagemPrazosPadraoEmMemoria, tapp::MsgType::Warning, tapp::mbOK);
+        return;
+    }
     InserirPrazosPadrao();
     Q_PrazoPagamento.close();
     Q_PrazoPagamento.open();

@@ -24,5 +24,13 @@ QStringList SqlPrazoPagamento(const tdb::Dialect& dialect);
 // Writes the five default brackets in one committed transaction.
 void InserirPrazosPadrao();
 
-// Opens the bracket dataset; an empty table first receives the defaults.
+// The opened (empty) bracket dataset gets the five defaults as its rows,
+// nothing written.
+void PrazosPadraoEmMemoria(tdb::Query& Q_PrazoPagamento);
+
+// Said when an empty table on a read-only server leaves the defaults unsaved.
+extern const QString MensagemPrazosPadraoEmMemoria;
+
+// Opens the bracket dataset; an empty table first receives the defaults (on a
+// read-only server they stay in memory, and the user is told so).
 void CarregarPrazoPagamento(tdb::Query& Q_PrazoPagamento);

@@ -621,7 +621,15 @@ void TF_RReportingMateriaPrima::B_VisualizaClick(QObject* sender)
     // Cancel in the progress dialog ends the run silently wherever it stands:
     // no preview, no printing, the window as it was.
     TProgressoRelatorio andamento(this, IdiomaAtivo(), AtrasoProgressoMs);
-    trep::Report& relatorio = estilo == kEstiloAnalitico ? PrepararAnalitico(andamento) : PrepararSintetico(andamento);
+    trep::Report* preparado = nullptr;
+    if (estilo == kEstiloSintetico)
+        ExigirPrazos();
+    // Every block of the report from one state of the plant, whatever others
+    // save while it runs.
+    tdb::readInSnapshot(Analitico.Q_Analitico.database(), [&] {
+        preparado = estilo == kEstiloAnalitico ? &PrepararAnalitico(andamento) : &PrepararSintetico(andamento);
+    });
+    trep::Report& relatorio = *preparado;
     Montar(relatorio, andamento);
     andamento.finish();
     if (sender == B_Imprime)
@@ -667,13 +675,18 @@ trep::Report& TF_RReportingMateriaPrima::PrepararSintetico(TProgressoRelatorio& 
     return relatorios().RelatorioSintetico(Sintetico, graficos ? &Graficos : nullptr);
 }
 
-void TF_RReportingMateriaPrima::PrepararDadosSintetico(const FiltrosRelatorio& filtros, TProgressoRelatorio& andamento)
+void TF_RReportingMateriaPrima::ExigirPrazos()
 {
     // Without its brackets the summary would split nothing by term.
     if (!Q_PrazoPagamento.active()) {
         RecarregarPrazoPagamento(PerguntaRecarregarPrazosRelatorio);
         tapp::Abort();
     }
+}
+
+void TF_RReportingMateriaPrima::PrepararDadosSintetico(const FiltrosRelatorio& filtros, TProgressoRelatorio& andamento)
+{
+    ExigirPrazos();
     {
         LeituraAcompanhada leitura({&Sintetico.Q_Relatorio, &Sintetico.Q_Abate, &Sintetico.Q_Compras}, &andamento);
         Sintetico.AbrirDados(filtros);
@@ -698,13 +711,17 @@ void TF_RReportingMateriaPrima::B_ExportarClick(QObject*)
         return;
     // The data first: a period without data says so before any file is asked for.
     {
+        if (estilo == kEstiloSintetico)
+            ExigirPrazos();
         TProgressoRelatorio andamento(this, IdiomaAtivo(), AtrasoProgressoMs);
-        if (estilo == kEstiloSintetico) {
-            PrepararDadosSintetico(Filtros(), andamento);
-        } else {
-            LeituraAcompanhada leitura({&Analitico.Q_Analitico}, &andamento);
-            Analitico.Executar(Filtros());
-        }
+        tdb::readInSnapshot(Analitico.Q_Analitico.database(), [&] {
+            if (estilo == kEstiloSintetico) {
+                PrepararDadosSintetico(Filtros(), andamento);
+            } else {
+                LeituraAcompanhada leitura({&Analitico.Q_Analitico}, &andamento);
+                Analitico.Executar(Filtros());
+            }
+        });
         andamento.finish();
     }
     tapp::Dialogs& dialogos = tapp::Dialogs::instance();

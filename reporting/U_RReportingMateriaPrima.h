@@ -198,6 +198,9 @@ private:
     trep::Report& PrepararAnalitico(TProgressoRelatorio& andamento);
     trep::Report& PrepararSintetico(TProgressoRelatorio& andamento);
     void PrepararDadosSintetico(const FiltrosRelatorio& filtros, TProgressoRelatorio& andamento);
+    // Ends the run when the brackets are not loaded (after offering to load
+    // them): before the run's read-only snapshot, as loading may seed them.
+    void ExigirPrazos();
     void Montar(trep::Report& relatorio, TProgressoRelatorio& andamento);
     void ExportarPdf(int estilo, const QString& arquivo);
     int IdiomaAtivo() const;

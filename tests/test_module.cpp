@@ -83,9 +83,24 @@ protected:
         return q.next() ? q.value(0).toInt() : -1;
     }
 
+    // As the host writes them: through its connection's own rows.
     void addSessionRow(const QString& name, const QString& value, double order)
     {
-        exec(QStringLiteral("insert into talvo.talvo_session(name, c_value, n_value) values (?, ?, ?)"), {name, value, order});
+        tdb::Query q(QStringLiteral("HostDb"));
+        q.setSql(QStringLiteral("insert into talvo.talvo_session(name, c_value, n_value) values (:n, :v, :o)"));
+        q.setParam(QStringLiteral("n"), name);
+        q.setParam(QStringLiteral("v"), value);
+        q.setParam(QStringLiteral("o"), order);
+        q.execSql();
+    }
+
+    // The host connection's own parameter rows.
+    int sessionRows(const QString& where = QString())
+    {
+        tdb::Query q(QStringLiteral("HostDb"));
+        q.setSql(QStringLiteral("select count(*) N from talvo.talvo_session ") + where);
+        q.open();
+        return static_cast<int>(q.fieldByName(QStringLiteral("N")).AsInteger());
     }
 
     void setCompany(int code)
@@ -136,8 +151,8 @@ TEST_F(ModuleTest, DBSyncTakesTheHostRowsInOrderAndConsumesThem)
                                          QStringLiteral("USER=y")}));
     EXPECT_EQ(db->param(QStringLiteral("user")), QStringLiteral("x"));
     EXPECT_EQ(DataModule_Library->siLangDispatcher_Main->activeLanguage(), 3);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from talvo.talvo_session where name like '*BDE*%'")), 0);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from talvo.talvo_session")), 1);
+    EXPECT_EQ(sessionRows(QStringLiteral("where name like '*BDE*%'")), 0);
+    EXPECT_EQ(sessionRows(), 1);
     EXPECT_TRUE(tapp::Application::instance().hasExceptionHandler());
 
     // A second call without new rows: empty list, language back to 1.

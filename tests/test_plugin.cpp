@@ -7,6 +7,7 @@
 #include "platform/app/Dialogs.h"
 #include "platform/app/Error.h"
 #include "platform/db/Database.h"
+#include "platform/db/Query.h"
 
 #include <QApplication>
 #include <QDir>
@@ -105,8 +106,11 @@ TEST(PluginLifecycle, LoadSyncOpenExitUnloadLikeTheHost)
     tdb::Database host(QStringLiteral("HostDb"));
     AbrirPlantaDoHost(host, QStringLiteral("plugin.db"));
     {
+        // The host's parameter row goes in as the host writes it: one of its connection's own.
+        tdb::Query linha(QStringLiteral("HostDb"));
+        linha.setSql(QStringLiteral("insert into talvo.talvo_session(name, c_value, n_value) values ('*BDE*LANGUAGE', '3', 1)"));
+        linha.execSql();
         QSqlQuery q(host.connection());
-        ASSERT_TRUE(q.exec(QStringLiteral("insert into talvo.talvo_session(name, c_value, n_value) values ('*BDE*LANGUAGE', '3', 1)")));
         ASSERT_TRUE(q.exec(QStringLiteral("insert into talvo.talvo_config(nome, valor) values ('SYSDATE_OFFSET_SECONDS', '18000')")));
     }
 
@@ -119,10 +123,10 @@ TEST(PluginLifecycle, LoadSyncOpenExitUnloadLikeTheHost)
 
     sync(nullptr, host.handle(), nullptr);
     {
-        QSqlQuery q(host.connection());
-        ASSERT_TRUE(q.exec(QStringLiteral("select count(*) from talvo.talvo_session")));
-        ASSERT_TRUE(q.next());
-        EXPECT_EQ(q.value(0).toInt(), 0) << "the host-parameter rows are consumed";
+        tdb::Query q(QStringLiteral("HostDb"));
+        q.setSql(QStringLiteral("select count(*) N from talvo.talvo_session"));
+        q.open();
+        EXPECT_EQ(q.fieldByName(QStringLiteral("N")).AsInteger(), 0) << "the host-parameter rows are consumed";
     }
 
     // Modal opening with the server clock five hours ahead: warned, never shown.

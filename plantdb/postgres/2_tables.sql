@@ -9,9 +9,22 @@ CREATE TABLE talvo.talvo_session (
     name    varchar(200) NOT NULL,
     c_value varchar(4000),
     n_value numeric,
-    d_value timestamp(0)
+    d_value timestamp(0),
+    -- The client connection that wrote the row: the key its transactions
+    -- carry in talvo.sessao, else the server session's.
+    sessao  varchar(100) NOT NULL
+            DEFAULT coalesce(nullif(current_setting('talvo.sessao', true), ''), 'pid ' || pg_backend_pid())
 );
 CREATE INDEX ix_talvo_session_name ON talvo.talvo_session (name);
+
+-- The rows of the connection that reads: the modules read and consume the
+-- host's parameter rows through it, so two hosts that start at once never
+-- take each other's rows, also through a pooler. Rows inserted through it
+-- get the connection's key.
+CREATE VIEW talvo.talvo_session_conexao AS
+SELECT name, c_value, n_value, d_value
+  FROM talvo.talvo_session
+ WHERE sessao = coalesce(nullif(current_setting('talvo.sessao', true), ''), 'pid ' || pg_backend_pid());
 
 CREATE TABLE talvo.talvo_config (
     nome  varchar(100) PRIMARY KEY,

@@ -7,6 +7,10 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <libpq-fe.h>
+
+#include <memory>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -95,25 +99,79 @@ ConnectionSettings::FileCheck ConnectionSettings::checkSettingsFile(const QStrin
     return check;
 }
 
+namespace {
+
+struct ConninfoDeleter {
+    void operator()(PQconninfoOption* o) const { PQconninfoFree(o); }
+};
+
+bool refuse(QString* error, const QString& why)
+{
+    if (error)
+        *error = why;
+    return false;
+}
+
+} // namespace
+
 bool ConnectionSettings::applyUrl(const QString& text, QString* error)
 {
-    QUrl url(text);
-    if (!url.isValid() || (url.scheme() != QLatin1String("postgresql") && url.scheme() != QLatin1String("postgres"))) {
-        if (error)
-            *error = QStringLiteral("not a postgresql:// address");
-        return false;
+    const QString trimmed = text.trimmed();
+    const bool uri = trimmed.startsWith(QLatin1String("postgresql://")) || trimmed.startsWith(QLatin1String("postgres://"));
+    if (!uri && !trimmed.contains(QLatin1Char('=')))
+        return refuse(error, QStringLiteral("not a postgresql:// address or a key=value connection string"));
+    char* parseError = nullptr;
+    std::unique_ptr<PQconninfoOption, ConninfoDeleter> parsed(PQconninfoParse(trimmed.toUtf8().constData(), &parseError));
+    if (!parsed) {
+        const QString why = parseError ? QString::fromUtf8(parseError).trimmed() : QStringLiteral("out of memory");
+        PQfreemem(parseError);
+        return refuse(error, why);
     }
-    if (!url.password().isEmpty()) {
-        if (error)
-            *error = QStringLiteral("a password does not belong in the address; put it in the settings file or PGPASSFILE");
-        return false;
+    ConnectionSettings s = *this;
+    s.backend = QStringLiteral("postgres");
+    s.host.clear();
+    s.port = 5432;
+    s.database.clear();
+    s.options.clear();
+    QString ports;
+    for (const PQconninfoOption* o = parsed.get(); o->keyword; ++o) {
+        if (!o->val)
+            continue;
+        const QString key = QString::fromUtf8(o->keyword);
+        const QString value = QString::fromUtf8(o->val);
+        if (key == QLatin1String("password"))
+            return refuse(error, QStringLiteral("a password does not belong in the address; put it in the settings file or PGPASSFILE"));
+        if (key == QLatin1String("host"))
+            s.host = value;
+        else if (key == QLatin1String("port"))
+            ports = value;
+        else if (key == QLatin1String("dbname"))
+            s.database = value;
+        else if (key == QLatin1String("user"))
+            s.user = value;
+        else if (key == QLatin1String("replication"))
+            return refuse(error, QStringLiteral("replication connections cannot run reports"));
+        else if (key == QLatin1String("client_encoding") && value.compare(QLatin1String("UTF8"), Qt::CaseInsensitive) != 0)
+            return refuse(error, QStringLiteral("client_encoding=%1: the module talks to the server in UTF8 only").arg(value));
+        else
+            s.options << key + QLatin1Char('=') + value;
     }
-    backend = QStringLiteral("postgres");
-    host = url.host();
-    port = url.port(5432);
-    database = url.path().mid(1);
-    if (!url.userName().isEmpty())
-        user = url.userName();
+    // One port goes where the driver wants it; several (one per host) go to
+    // libpq as the address gives them.
+    if (ports.contains(QLatin1Char(','))) {
+        s.options << QStringLiteral("port=") + ports;
+        s.port = -1;
+    } else if (!ports.isEmpty()) {
+        bool ok = false;
+        s.port = ports.toInt(&ok);
+        if (!ok)
+            return refuse(error, QStringLiteral("port %1 is not a number").arg(ports));
+    }
+    QString why;
+    s.driverOptions(&why);
+    if (!why.isEmpty())
+        return refuse(error, why);
+    *this = s;
     return true;
 }
 
@@ -153,6 +211,26 @@ ConnectionSettings ConnectionSettings::readFile(const QString& path, QString* er
     return s;
 }
 
+// The driver joins its options with spaces after turning every ';' into one,
+// so a value is quoted as libpq reads it, and one with a ';' cannot go.
+QString ConnectionSettings::driverOptions(QString* error) const
+{
+    QStringList out;
+    for (const QString& option : options) {
+        const int eq = option.indexOf(QLatin1Char('='));
+        const QString value = option.mid(eq + 1);
+        if (value.contains(QLatin1Char(';'))) {
+            if (error)
+                *error = QStringLiteral("%1: a value with ';' cannot be handed to the driver").arg(option.left(eq));
+            return QString();
+        }
+        QString quoted = value;
+        quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'"));
+        out << option.left(eq) + QStringLiteral("='") + quoted + QLatin1Char('\'');
+    }
+    return out.join(QLatin1Char(';'));
+}
+
 ConnectionSettings ConnectionSettings::load(QString* error)
 {
     ConnectionSettings s;
@@ -173,9 +251,18 @@ ConnectionSettings ConnectionSettings::load(QString* error)
 
 QString ConnectionSettings::describe() const
 {
-    if (isPostgres())
-        return QStringLiteral("PostgreSQL %1@%2:%3/%4").arg(user, host).arg(port).arg(database);
-    return QStringLiteral("SQLite %1").arg(file);
+    if (!isPostgres())
+        return QStringLiteral("SQLite %1").arg(file);
+    QString text = port < 0 ? QStringLiteral("PostgreSQL %1@%2/%3").arg(user, host, database)
+                            : QStringLiteral("PostgreSQL %1@%2:%3/%4").arg(user, host).arg(port).arg(database);
+    QStringList shown;
+    for (const QString& option : options) {
+        if (!option.startsWith(QLatin1String("sslpassword=")))
+            shown << option;
+    }
+    if (!shown.isEmpty())
+        text += QLatin1Char('?') + shown.join(QLatin1Char('&'));
+    return text;
 }
 
 } // namespace tdb

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 namespace tdb {
 
@@ -15,6 +16,10 @@ struct ConnectionSettings {
     QString user;
     QString password;
     QString defaultCompany;
+    // postgres: every other libpq connection option of the address, as
+    // keyword=value (sslmode=require, target_session_attrs=read-write, the
+    // ports of several hosts, ...), handed to libpq as they stand.
+    QStringList options;
 
     // The settings file: $RMREPORT_SETTINGS, else ~/.config/talvo/rmreport.ini,
     // else /etc/talvo/rmreport.ini. Environment variables override single keys:
@@ -38,8 +43,13 @@ struct ConnectionSettings {
     // The file's [database] section alone, read by the rules the README states.
     static ConnectionSettings readFile(const QString& path, QString* error);
 
-    // Parses a postgresql:// URL (without password) into this object.
+    // Takes a PostgreSQL address as libpq reads it: a postgresql:// URI or a
+    // key=value string, several hosts included. Every option libpq knows is
+    // kept; an unknown one, a password, or an option the module cannot honour
+    // is refused (false, with the reason in `error`).
     bool applyUrl(const QString& url, QString* error = nullptr);
+    // The options as the Qt driver takes them (connect options), or an error.
+    QString driverOptions(QString* error = nullptr) const;
 
     bool isPostgres() const { return backend == QLatin1String("postgres"); }
     // A human description without secrets, for messages and logs.

@@ -3,8 +3,10 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/PgStatement.h"
 
 #include <QFileInfo>
+#include <QUuid>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -98,6 +100,7 @@ void Database::open()
     m_own->connectionName = connectionName;
     m_own->dialect = m_ownDialect.get();
     m_own->owner = this;
+    m_own->key = connectionKey(connectionName);
     m_session.registerHandle(m_own.get());
     m_state = State::OwnConnection;
     if (m_afterConnect) {
@@ -122,8 +125,14 @@ void Database::connectUnder(const QString& connectionName, Dialect& dialect)
             db.setPassword(m_settings.password);
         // A server that vanishes without closing the socket must not stall
         // the window for ever: keepalives notice it within a minute.
+        // The address's own options come after these, so they win.
+        QString why;
+        const QString options = m_settings.driverOptions(&why);
+        if (!why.isEmpty())
+            throw DatabaseError(QStringLiteral("Não foi possível conectar ao banco de dados (%1): %2").arg(m_settings.describe(), why));
         db.setConnectOptions(QStringLiteral("connect_timeout=10;keepalives=1;keepalives_idle=30;"
-                                            "keepalives_interval=10;keepalives_count=3"));
+                                            "keepalives_interval=10;keepalives_count=3")
+                             + (options.isEmpty() ? QString() : QLatin1Char(';') + options));
     } else {
         if (m_settings.file.isEmpty() || !QFileInfo(m_settings.file).isFile()) {
             throw DatabaseError(QStringLiteral("Banco de dados não encontrado: %1")
@@ -133,8 +142,10 @@ void Database::connectUnder(const QString& connectionName, Dialect& dialect)
     }
     if (!db.open())
         throw DatabaseError(QStringLiteral("Não foi possível conectar ao banco de dados (%1): %2").arg(m_settings.describe(), db.lastError().text()));
-    if (m_settings.isPostgres())
+    if (m_settings.isPostgres()) {
+        PgStatement::silenceNotices(PgStatement::connectionOf(db));
         db.exec(QStringLiteral("SET client_min_messages TO warning"));
+    }
     try {
         dialect.prepareConnection(db, m_settings);
     } catch (...) {
@@ -154,7 +165,9 @@ void Database::reconnect()
     QSqlDatabase::database(m_own->connectionName, false).close();
     connectUnder(m_own->connectionName, *m_ownDialect);
     QSqlDatabase db = QSqlDatabase::database(m_own->connectionName, false);
-    for (const SessionStatement& statement : m_own->sessionState) {
+    // Where every transaction sets the state itself there is none to restore.
+    const bool replay = !m_ownDialect->statePerTransaction();
+    for (const SessionStatement& statement : replay ? m_own->sessionState : std::vector<SessionStatement>{}) {
         QSqlQuery q(db);
         bool ok = q.prepare(statement.sql);
         for (auto it = statement.values.cbegin(); ok && it != statement.values.cend(); ++it)
@@ -167,7 +180,36 @@ void Database::reconnect()
                                     .arg(m_settings.describe(), why.trimmed()));
         }
     }
+    m_own->key = connectionKey(m_own->connectionName);
     m_own->lost = false;
+}
+
+// The server session's own key on a direct connection ("pid N", as the
+// server writes it for statements that carry none); through a pooler, the
+// pooler's key of this client, which no other client shares.
+QString Database::connectionKey(const QString& connectionName) const
+{
+    if (!m_settings.isPostgres())
+        return QUuid::createUuid().toString(QUuid::WithoutBraces);
+    return QStringLiteral("pid %1").arg(PgStatement::backendPid(QSqlDatabase::database(connectionName, false)));
+}
+
+bool Database::readOnlyServer()
+{
+    const QString probe = dialect().readOnlyProbe();
+    if (probe.isEmpty())
+        return false;
+    QSqlDatabase db = connection();
+    try {
+        const PgResult result = PgStatement(probe).run(PgStatement::connectionOf(db), {});
+        return !result.rows.empty() && result.rows.front().front().toInt() == 1;
+    } catch (const PgError& e) {
+        if (e.connectionLost()) {
+            markConnectionLost();
+            throw ConnectionLostError(e.message());
+        }
+        throw;
+    }
 }
 
 void Database::markConnectionLost()
@@ -276,30 +318,60 @@ void Database::closeDataSets()
         ds->close();
 }
 
-Transaction::Transaction(Database& db) : m_db(db), m_connection(db.connection()), m_handle(db.handle())
+Transaction::Transaction(Database& db, Kind kind)
+    : m_db(db), m_connection(db.connection()), m_dialect(&db.dialect()), m_handle(db.handle())
 {
-    if (!m_connection.transaction()) {
-        noteLostConnection();
-        throw DatabaseError(m_connection.lastError().text());
+    if (m_handle->openTransactions > 0) {
+        m_savepoint = QStringLiteral("rm_savepoint_%1").arg(m_handle->openTransactions);
+        run({QStringLiteral("SAVEPOINT ") + m_savepoint});
+    } else {
+        QStringList begin = m_dialect->beginTransaction(kind == Kind::Snapshot);
+        begin << m_dialect->transactionState(*m_handle);
+        try {
+            run(begin);
+        } catch (...) {
+            // BEGIN may have gone through before a later statement failed.
+            try {
+                run({QStringLiteral("ROLLBACK")});
+            } catch (const std::exception&) {
+            }
+            throw;
+        }
     }
     ++m_handle->openTransactions;
 }
 
 Transaction::~Transaction()
 {
-    if (!m_done)
-        m_connection.rollback();
+    if (!m_done) {
+        try {
+            if (m_savepoint.isEmpty())
+                run({QStringLiteral("ROLLBACK")});
+            else
+                run({QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_savepoint, QStringLiteral("RELEASE SAVEPOINT ") + m_savepoint});
+        } catch (const std::exception&) {
+            // A connection that went away took the transaction with it.
+        }
+    }
     end();
 }
 
 void Transaction::commit()
 {
-    if (!m_connection.commit()) {
-        noteLostConnection();
-        throw DatabaseError(m_connection.lastError().text());
-    }
+    run({m_savepoint.isEmpty() ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE SAVEPOINT ") + m_savepoint});
     m_done = true;
     end();
+}
+
+void Transaction::run(const QStringList& statements)
+{
+    try {
+        runControlStatements(m_connection, *m_dialect, statements);
+    } catch (const ConnectionLostError&) {
+        if (m_handle && m_db.session().ownsHandle(m_handle))
+            m_handle->lost = true;
+        throw;
+    }
 }
 
 void Transaction::end()
@@ -309,11 +381,46 @@ void Transaction::end()
     m_handle = nullptr;
 }
 
-void Transaction::noteLostConnection()
+void readInSnapshot(Database& db, const std::function<void()>& reads)
 {
-    Handle* h = m_db.handle();
-    if (h && h->dialect && h->dialect->isConnectionLost(m_connection.lastError()))
-        h->lost = true;
+    constexpr int kAttempts = 4;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            ReadSnapshot snapshot(db);
+            reads();
+            snapshot.commit();
+            return;
+        } catch (const PgError& e) {
+            if (e.sqlState() != QLatin1String("40001") || attempt == kAttempts)
+                throw;
+        }
+    }
+}
+
+void runControlStatements(QSqlDatabase& connection, const Dialect& dialect, const QStringList& statements)
+{
+    if (statements.isEmpty())
+        return;
+    if (dialect.statePerTransaction()) {
+        try {
+            PgStatement::runScript(PgStatement::connectionOf(connection), statements.join(QStringLiteral(";\n")));
+        } catch (const PgError& e) {
+            if (e.connectionLost())
+                throw ConnectionLostError(e.message());
+            throw;
+        }
+        return;
+    }
+    for (const QString& sql : statements) {
+        QSqlQuery q(connection);
+        if (!q.exec(sql)) {
+            const QString text = q.lastError().databaseText().trimmed().isEmpty() ? q.lastError().text().trimmed()
+                                                                                  : q.lastError().databaseText().trimmed();
+            if (dialect.isConnectionLost(q.lastError()) || !connection.isOpen())
+                throw ConnectionLostError(text);
+            throw DatabaseError(text);
+        }
+    }
 }
 
 } // namespace tdb

@@ -65,6 +65,11 @@ public:
     // handle then stays lost.
     void reconnect();
 
+    // True when the server takes no writes now (a standby in recovery, a
+    // read-only default); asked of the server on every call, so a promotion
+    // shows at once.
+    bool readOnlyServer();
+
     // The handle of the connection held (own or adopted); nullptr when none.
     Handle* handle() const;
     // The live connection; opens the own connection on demand.
@@ -78,6 +83,8 @@ public:
 private:
     void closeOwn();
     void connectUnder(const QString& connectionName, Dialect& dialect);
+    // The key that tells this client connection from others (see Handle).
+    QString connectionKey(const QString& connectionName) const;
 
     QString m_name;
     Session& m_session;
@@ -91,24 +98,51 @@ private:
     QList<DataSet*> m_dataSets;
 };
 
+// Runs statements that take no values (BEGIN, COMMIT, SAVEPOINT, set_config
+// ...) in order on the connection; PostgreSQL gets them in one trip. Throws
+// ConnectionLostError when the connection is gone.
+void runControlStatements(QSqlDatabase& connection, const Dialect& dialect, const QStringList& statements);
+
 // Rolls back unless commit() is reached. While it is open, a lost connection
-// is not made again under it.
+// is not made again under it. Inside another transaction of the same
+// connection it is a savepoint of that one.
+//
+// Where the dialect carries the session state per transaction, the
+// transaction sets that state first, local to itself.
 class Transaction {
 public:
-    explicit Transaction(Database& db);
+    enum class Kind { Write, Snapshot };
+
+    explicit Transaction(Database& db, Kind kind = Kind::Write);
     ~Transaction();
     void commit();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
 
 private:
+    void run(const QStringList& statements);
     void end();
-    void noteLostConnection();
 
     Database& m_db;
     QSqlDatabase m_connection;
+    Dialect* m_dialect = nullptr;
     Handle* m_handle = nullptr;
+    QString m_savepoint;  // empty for the outermost transaction
     bool m_done = false;
 };
+
+// All statements of one report run read one committed state of the plant,
+// whatever others save meanwhile: a read-only transaction (REPEATABLE READ on
+// PostgreSQL, one read transaction over every schema file on SQLite). It
+// writes nothing, so it also runs on a read-only standby.
+class ReadSnapshot : public Transaction {
+public:
+    explicit ReadSnapshot(Database& db) : Transaction(db, Kind::Snapshot) {}
+};
+
+// Runs `reads` in a ReadSnapshot and commits it. A standby may cancel a long
+// read that holds back what it replays ("conflict with recovery", SQLSTATE
+// 40001); the reads then run again on a new snapshot, a few times at most.
+void readInSnapshot(Database& db, const std::function<void()>& reads);
 
 } // namespace tdb

@@ -10,4 +10,11 @@ public:
     using tapp::Error::Error;
 };
 
+// The server went away while a statement ran; the next statement connects
+// again (see Handle).
+class ConnectionLostError : public DatabaseError {
+public:
+    using DatabaseError::DatabaseError;
+};
+
 } // namespace tdb

@@ -4,6 +4,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <vector>
 
 class QSqlDatabase;
 class QSqlError;
@@ -11,6 +12,7 @@ class QSqlError;
 namespace tdb {
 
 struct ConnectionSettings;
+struct Handle;
 
 // The few spellings that differ between the plant's databases. Everything else
 // in the module's SQL is the same text on every backend. Routines are named the
@@ -80,6 +82,21 @@ public:
     // server session ("empresa", "nls", "role"); empty for any other
     // statement. A connection made again replays the last one of each.
     virtual QString sessionKey(const QString& sql) const = 0;
+
+    // The statements that begin a transaction: one that may write, or a
+    // read-only snapshot whose statements all see one committed state.
+    virtual QStringList beginTransaction(bool snapshot) const = 0;
+    // True where the server session keeps nothing between transactions that
+    // the module may rely on (a transaction-mode pooler hands each one to any
+    // server session): every statement then runs inside a transaction that
+    // first sets the session state recorded on the handle, local to itself,
+    // and a statement that sets session state is recorded, not run.
+    virtual bool statePerTransaction() const { return false; }
+    // The statements that set the handle's state inside the current transaction.
+    virtual QStringList transactionState(const Handle&) const { return {}; }
+    // A SELECT whose one value is 1 when the server takes no writes (a
+    // standby in recovery, a read-only default); empty where it always does.
+    virtual QString readOnlyProbe() const { return QString(); }
 
     static std::unique_ptr<Dialect> create(const QString& backend);
 };

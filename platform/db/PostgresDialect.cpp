@@ -3,6 +3,7 @@
 #include "platform/app/WallClock.h"
 #include "platform/db/ConnectionSettings.h"
 #include "platform/db/DatabaseError.h"
+#include "platform/db/Session.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -150,9 +151,14 @@ QString PostgresDialect::rewrite(const QString& sql) const
     // in a line of its own ")" before their WHERE marker; PostgreSQL 15 wants
     // an alias there, which the other databases do not need.
     static const QRegularExpression inlineViewEnd(QStringLiteral("(^|\\n)\\)([ \\t]*\\n[ \\t]*/\\* Clausula WHERE \\*/)"));
-    if (!sql.contains(QLatin1String("/* Clausula WHERE */")))
-        return sql;
+    // The host's parameter rows are read and written as the connection's own.
+    static const QRegularExpression sessionTable(QStringLiteral("\\btalvo\\s*\\.\\s*talvo_session\\b"),
+                                                 QRegularExpression::CaseInsensitiveOption);
     QString out = sql;
+    if (out.contains(QLatin1String("talvo_session"), Qt::CaseInsensitive))
+        out.replace(sessionTable, QStringLiteral("talvo.talvo_session_conexao"));
+    if (!sql.contains(QLatin1String("/* Clausula WHERE */")))
+        return out;
     out.replace(inlineViewEnd, QStringLiteral("\\1) PESQUISA\\2"));
     return out;
 }
@@ -205,6 +211,51 @@ QString PostgresDialect::sessionKey(const QString& sql) const
             return key;
     }
     return QString();
+}
+
+// REPEATABLE READ takes the snapshot at the first statement and keeps it to
+// the end; READ ONLY also runs on a standby and writes nothing by mistake.
+QStringList PostgresDialect::beginTransaction(bool snapshot) const
+{
+    if (snapshot)
+        return {QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY")};
+    return {QStringLiteral("BEGIN")};
+}
+
+// The local forms of what prepareConnection and the session statements set
+// for the whole session. The statement shapes are those sessionKey knows.
+QStringList PostgresDialect::transactionState(const Handle& handle) const
+{
+    QStringList settings = {
+        QStringLiteral("set_config('search_path', '\"$user\", public, oracle, pg_catalog', true)"),
+        QStringLiteral("set_config('jit', 'off', true)"),
+        QStringLiteral("set_config('client_min_messages', 'warning', true)"),
+    };
+    if (!handle.key.isEmpty())
+        settings << QStringLiteral("set_config('talvo.sessao', %1, true)").arg(literal(handle.key));
+    for (const SessionStatement& s : handle.sessionState) {
+        if (s.key == QLatin1String("nls")) {
+            settings << QStringLiteral("set_config('datestyle', 'ISO, DMY', true)");
+        } else if (s.key == QLatin1String("role")) {
+            static const QRegularExpression role(QStringLiteral("set_config\\('role',\\s*('(?:[^']|'')*')"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+            const QRegularExpressionMatch m = role.match(s.sql);
+            if (m.hasMatch())
+                settings << QStringLiteral("set_config('role', %1, true)").arg(m.captured(1));
+        } else if (s.key == QLatin1String("empresa")) {
+            // As set_empresa stores it: the numeric's text, '' for none.
+            const QVariant v = s.values.isEmpty() ? QVariant() : s.values.cbegin().value();
+            const QString value = v.isNull() || !v.isValid() ? QStringLiteral("NULL") : literal(v.toString());
+            settings << QStringLiteral("set_config('talvo.empresa', coalesce(CAST(%1 AS numeric)::text, ''), true)").arg(value);
+        }
+    }
+    return {QStringLiteral("SELECT ") + settings.join(QStringLiteral(", "))};
+}
+
+QString PostgresDialect::readOnlyProbe() const
+{
+    return QStringLiteral("SELECT CASE WHEN pg_is_in_recovery() OR current_setting('transaction_read_only') = 'on' "
+                          "THEN 1 ELSE 0 END");
 }
 
 std::unique_ptr<Dialect> createPostgresDialect()

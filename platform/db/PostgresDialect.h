@@ -7,12 +7,17 @@ namespace tdb {
 // packages' routines as schema-qualified functions (package and routine joined
 // by an underscore), DECODE and NVL from the orafce extension.
 //
-// Qt's QPSQL driver runs every prepared query as PREPARE ... AS <sql with $n>
-// followed by EXECUTE with the values written as literals. The server infers
-// each $n's type from where it stands, so the module's DECODE(:X, 0, col, :X)
-// and UPPER(:UF) resolve as they would on the plant's database. PREPARE takes
-// only SELECT, INSERT, UPDATE, DELETE and VALUES, so every statement this class
-// hands to the module is one of those (a SET or a LOCK would fail to prepare).
+// Statements run as unnamed statements of libpq's extended protocol (see
+// PgStatement), each placeholder its own $n sent as untyped text. The server
+// infers each $n's type from where it stands, so the module's
+// DECODE(:X, 0, col, :X) and UPPER(:UF) resolve as they would on the plant's
+// database. Every statement this class hands to the module is a single
+// SELECT, INSERT, UPDATE or DELETE.
+//
+// Nothing the module needs lives in the server session: a transaction-mode
+// pooler may give each transaction another server session. The company, the
+// date style, the role, the search_path and jit are set local to every
+// transaction, from the state recorded on the connection's handle.
 class PostgresDialect : public Dialect {
 public:
     QString name() const override { return QStringLiteral("postgres"); }
@@ -36,6 +41,10 @@ public:
     QVariant fromDb(const QVariant& value) const override;
     bool isConnectionLost(const QSqlError& error) const override;
     QString sessionKey(const QString& sql) const override;
+    QStringList beginTransaction(bool snapshot) const override;
+    bool statePerTransaction() const override { return true; }
+    QStringList transactionState(const Handle& handle) const override;
+    QString readOnlyProbe() const override;
 
     // "talvo_pec.pkg_acerto.valor_total_acerto" -> "talvo_pec.pkg_acerto_valor_total_acerto"
     static QString routineName(const QString& routine);

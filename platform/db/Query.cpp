@@ -4,11 +4,14 @@
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/FieldTypes.h"
+#include "platform/db/PgStatement.h"
 
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <optional>
 
 namespace tdb {
 
@@ -20,15 +23,18 @@ QString errorText(const QSqlError& e)
     return db.isEmpty() ? e.text().trimmed() : db;
 }
 
-// The server went away while a statement ran.
-class ConnectionLost : public DatabaseError {
-public:
-    using DatabaseError::DatabaseError;
-};
-
 [[noreturn]] void failConnectionLost(Database&, const QString& text)
 {
-    throw ConnectionLost(text.isEmpty() ? QStringLiteral("no connection to the server") : text);
+    throw ConnectionLostError(text.isEmpty() ? QStringLiteral("no connection to the server") : text);
+}
+
+// A table lock lasts as long as its transaction: taken in one the statement
+// got for itself, it would end with the statement and keep no one out.
+bool isTableLock(const Dialect& dialect, const QString& sql)
+{
+    const QString spelling = dialect.lockTableExclusive(QStringLiteral("t")).value(0);
+    const int open = spelling.indexOf(QLatin1Char('('));
+    return open > 0 && sql.simplified().startsWith(spelling.left(open + 1), Qt::CaseInsensitive);
 }
 
 } // namespace
@@ -154,12 +160,12 @@ void Query::run(const QString& text, bool select)
     Database& db = database();
     try {
         execute(db, text, select);
-    } catch (const ConnectionLost& lost) {
+    } catch (const ConnectionLostError&) {
         // The statement failed; the next one connects again, own connection
         // or the host's alike. Datasets keep their rows, so nothing a user
         // edited goes with the connection.
         db.markConnectionLost();
-        throw DatabaseError(lost.message());
+        throw;
     }
 }
 
@@ -176,6 +182,10 @@ void Query::execute(Database& db, const QString& text, bool select)
     if (!connection.isOpen())
         failConnectionLost(db, QString());
     const QString sql = dialect.rewrite(text);
+    if (dialect.statePerTransaction()) {
+        executeInTransaction(db, dialect, sql, select);
+        return;
+    }
     QSqlQuery q(connection);
     q.setForwardOnly(true);
     q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
@@ -206,10 +216,8 @@ void Query::execute(Database& db, const QString& text, bool select)
     std::vector<std::vector<QVariant>> rows;
     while (q.next()) {
         std::vector<QVariant> row(fields.size());
-        for (int i = 0; i < static_cast<int>(fields.size()); ++i) {
-            const QVariant v = q.value(i);
-            row[i] = v.isNull() ? QVariant() : dialect.fromDb(v);
-        }
+        for (int i = 0; i < static_cast<int>(fields.size()); ++i)
+            row[i] = q.value(i);
         rows.push_back(std::move(row));
         if (m_rowProgress && rows.size() % RowProgressStep == 0)
             m_rowProgress(RowProgressStep);
@@ -218,6 +226,80 @@ void Query::execute(Database& db, const QString& text, bool select)
         throw DatabaseError(errorText(q.lastError()));
     if (m_rowProgress)
         m_rowProgress(static_cast<int>(rows.size() % RowProgressStep));
+    takeRows(std::move(fields), std::move(rows), dialect);
+}
+
+// Every statement runs inside a transaction that carries the session state:
+// the caller's, or one of its own around this statement alone. A statement
+// that sets session state is recorded on the handle and set local to the
+// transaction, never for the server session.
+void Query::executeInTransaction(Database& db, Dialect& dialect, const QString& sql, bool select)
+{
+    Handle* handle = db.handle();
+    if (!dialect.sessionKey(sql).isEmpty()) {
+        const std::vector<SessionStatement> before = handle->sessionState;
+        rememberSessionState(db, dialect, sql);
+        try {
+            if (handle->openTransactions > 0) {
+                QSqlDatabase connection = db.connection();
+                runControlStatements(connection, dialect, dialect.transactionState(*handle));
+            } else {
+                Transaction check(db);  // the server refuses a role or company it would not take
+                check.commit();
+            }
+        } catch (...) {
+            handle->sessionState = before;
+            throw;
+        }
+        m_rowsAffected = 0;
+        return;
+    }
+    std::optional<Transaction> own;
+    if (handle->openTransactions == 0) {
+        if (isTableLock(dialect, sql))
+            throw DatabaseError(QStringLiteral("%1: a table lock needs an open transaction").arg(sql.simplified()));
+        own.emplace(db);
+    }
+    const PgStatement statement(sql);
+    std::vector<QVariant> values;
+    values.reserve(statement.names().size());
+    for (const QString& name : statement.names())
+        values.push_back(dialect.toDb(m_values.value(name.toUpper())));
+    PgResult result;
+    try {
+        result = statement.run(PgStatement::connectionOf(db.connection()), values);
+    } catch (const PgError& e) {
+        if (e.connectionLost())
+            failConnectionLost(db, e.message());
+        throw;
+    }
+    if (own)
+        own->commit();
+    m_rowsAffected = result.rowsAffected;
+    if (!select)
+        return;
+    std::vector<FieldDef> fields(result.names.size());
+    for (size_t i = 0; i < fields.size(); ++i) {
+        fields[i].name = result.names[static_cast<int>(i)];
+        fields[i].type = fieldTypeOf(result.types[i]);
+    }
+    if (m_rowProgress) {
+        const int rows = static_cast<int>(result.rows.size());
+        for (int done = RowProgressStep; done <= rows; done += RowProgressStep)
+            m_rowProgress(RowProgressStep);
+        m_rowProgress(rows % RowProgressStep);
+    }
+    takeRows(std::move(fields), std::move(result.rows), dialect);
+}
+
+void Query::takeRows(std::vector<FieldDef> fields, std::vector<std::vector<QVariant>> rows, const Dialect& dialect)
+{
+    for (std::vector<QVariant>& row : rows) {
+        for (int i = 0; i < static_cast<int>(fields.size()); ++i) {
+            QVariant& v = row[i];
+            v = v.isNull() ? QVariant() : dialect.fromDb(v);
+        }
+    }
     // SQLite declares no type for an expression, only the first row's.
     inferFieldTypes(fields, rows);
     setFields(fields);

@@ -1,6 +1,7 @@
 #pragma once
 #include <QHash>
 #include <QList>
+#include <QStringList>
 #include <QString>
 #include <QVariant>
 
@@ -35,6 +36,13 @@ struct Handle {
     bool lost = false;
     int openTransactions = 0;
     std::vector<SessionStatement> sessionState;  // in the order first set
+    // Tells this client connection from every other one, also where a pooler
+    // gives its transactions to other server sessions (the host's parameter
+    // rows are keyed by it). Set when the connection opens.
+    QString key;
+    // The host's parameter lines (name=value) handed over on the connection
+    // itself where the server takes no writes (a read-only standby).
+    QStringList hostParameters;
 
     void rememberSessionStatement(const SessionStatement& statement);
 };

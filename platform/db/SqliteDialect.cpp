@@ -323,6 +323,9 @@ void SqliteDialect::refuseWrongTypedCells(QSqlDatabase& db)
 void SqliteDialect::prepareConnection(QSqlDatabase& db, const ConnectionSettings& settings)
 {
     m_views.clear();
+    m_schemas = QStringList{QStringLiteral("main")};
+    for (const auto& schemaFile : schemaFiles(settings.file))
+        m_schemas << schemaFile.first;
     for (const QString& qualified : prepare(db, settings.file)) {
         const QString schema = qualified.section(QLatin1Char('.'), 0, 0);
         const QString view = qualified.section(QLatin1Char('.'), 1);
@@ -334,9 +337,29 @@ void SqliteDialect::prepareConnection(QSqlDatabase& db, const ConnectionSettings
     QString user = settings.user;
     if (user.isEmpty())
         user = qEnvironmentVariable("USER", QStringLiteral("talvo"));
+    // The host's parameter rows for the modules belong to its connection:
+    // in a table of the connection's own, two hosts on one plant file never
+    // take each other's rows, and nothing is written into the file.
+    execOrThrow(db, QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS talvo_session(name TEXT NOT NULL, c_value TEXT, "
+                                   "n_value REAL, d_value TEXT)"));
+    m_views.push_back({QRegularExpression(QStringLiteral("\\btalvo\\s*\\.\\s*talvo_session\\b"), QRegularExpression::CaseInsensitiveOption),
+                       QStringLiteral("temp.talvo_session")});
     execOrThrow(db, QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS talvo_sessao(empresa INTEGER, usuario TEXT, nls INTEGER)"));
     execOrThrow(db, QStringLiteral("DELETE FROM temp.talvo_sessao"));
     execOrThrow(db, QStringLiteral("INSERT INTO temp.talvo_sessao(empresa, usuario, nls) VALUES (NULL, %1, 0)").arg(quoted(user.toUpper())));
+}
+
+// A read transaction takes its snapshot of each file at the first read of
+// it; reading every file at once makes them one snapshot. Writers then wait
+// for the end of the run (busy_timeout) instead of changing what it reads.
+QStringList SqliteDialect::beginTransaction(bool snapshot) const
+{
+    QStringList statements{QStringLiteral("BEGIN")};
+    if (snapshot) {
+        for (const QString& schema : m_schemas)
+            statements << QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(schema);
+    }
+    return statements;
 }
 
 QString SqliteDialect::rewrite(const QString& sql) const

@@ -40,6 +40,7 @@ public:
     QVariant fromDb(const QVariant& value) const override;
     bool isConnectionLost(const QSqlError& error) const override;
     QString sessionKey(const QString& sql) const override;
+    QStringList beginTransaction(bool snapshot) const override;
 
     // Attaches the schema files beside mainFile, creates the cross-schema temp
     // views and registers decode, nvl, lpad and a decimal round. Used by the
@@ -59,6 +60,7 @@ private:
         QString replacement;
     };
     std::vector<ViewMap> m_views;
+    QStringList m_schemas;  // main and the attached schema files
 };
 
 } // namespace tdb

@@ -4,12 +4,14 @@
 #include "platform/db/Dialect.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <atomic>
 #include <stdexcept>
@@ -323,6 +325,180 @@ PgPlant::~PgPlant()
 QString PgPlant::url(const QString& user) const
 {
     return QStringLiteral("postgresql://%1@%2:%3/%4").arg(user, m_cluster.host()).arg(m_cluster.port()).arg(m_name);
+}
+
+PgStandby::PgStandby(PgCluster& primary, const QString& serverOptions)
+    : m_primary(primary), m_serverOptions(serverOptions)
+{
+}
+
+PgStandby::~PgStandby()
+{
+    if (m_running)
+        pgCtl({QStringLiteral("-m"), QStringLiteral("immediate"), QStringLiteral("-w"), QStringLiteral("stop")});
+}
+
+QString PgStandby::pgCtl(const QStringList& args)
+{
+    return runServerProgram(QStringLiteral("pg_ctl"), QStringList{QStringLiteral("-D"), m_dir->path() + QStringLiteral("/data")} + args);
+}
+
+QString PgStandby::start()
+{
+    m_dir = std::make_unique<QTemporaryDir>(QStringLiteral("/tmp/rmpgs-XXXXXX"));
+    if (!m_dir->isValid())
+        return QStringLiteral("no scratch folder for the standby");
+    if (runningAsRoot() && QProcess::execute(QStringLiteral("chown"), {QStringLiteral("postgres:postgres"), m_dir->path()}) != 0)
+        return QStringLiteral("cannot hand the standby folder to postgres");
+    QString error = runServerProgram(QStringLiteral("pg_basebackup"),
+                                     {QStringLiteral("-h"), m_primary.host(), QStringLiteral("-p"), QString::number(m_primary.port()),
+                                      QStringLiteral("-U"), m_primary.superuser(), QStringLiteral("-D"),
+                                      m_dir->path() + QStringLiteral("/data"), QStringLiteral("-R"), QStringLiteral("-X"),
+                                      QStringLiteral("stream"), QStringLiteral("--no-sync"), QStringLiteral("-c"),
+                                      QStringLiteral("fast")});
+    if (!error.isEmpty())
+        return error;
+    m_port = freePort();
+    const QString options = QStringLiteral("-c listen_addresses=127.0.0.1 -p %1 -k %2 -c fsync=off -c hot_standby=on %3")
+                                .arg(m_port)
+                                .arg(m_dir->path(), m_serverOptions);
+    error = pgCtl({QStringLiteral("-l"), m_dir->path() + QStringLiteral("/log"), QStringLiteral("-o"), options, QStringLiteral("-w"),
+                   QStringLiteral("-t"), QStringLiteral("60"), QStringLiteral("start")});
+    m_running = error.isEmpty();
+    return error.isEmpty() ? catchUp() : error;
+}
+
+QString PgStandby::catchUp()
+{
+    try {
+        ClusterConnection primary(m_primary.settings(QStringLiteral("postgres")));
+        QSqlQuery lsn(primary.db());
+        if (!lsn.exec(QStringLiteral("SELECT pg_current_wal_lsn()::text")) || !lsn.next())
+            return QStringLiteral("no WAL position on the primary");
+        const QString target = lsn.value(0).toString();
+        ClusterConnection standby(settings(QStringLiteral("postgres")));
+        for (int i = 0; i < 300; ++i) {
+            QSqlQuery q(standby.db());
+            q.prepare(QStringLiteral("SELECT pg_last_wal_replay_lsn() >= CAST(? AS pg_lsn)"));
+            q.addBindValue(target);
+            if (q.exec() && q.next() && q.value(0).toBool())
+                return QString();
+            QThread::msleep(100);
+        }
+        return QStringLiteral("the standby did not catch up with ") + target;
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    }
+}
+
+QString PgStandby::promote()
+{
+    return pgCtl({QStringLiteral("-w"), QStringLiteral("promote")});
+}
+
+tdb::ConnectionSettings PgStandby::settings(const QString& database, const QString& user) const
+{
+    tdb::ConnectionSettings s = m_primary.settings(database, user);
+    s.port = m_port;
+    return s;
+}
+
+QString PgStandby::url(const QString& user, const QString& database) const
+{
+    return QStringLiteral("postgresql://%1@127.0.0.1:%2/%3").arg(user).arg(m_port).arg(database);
+}
+
+PgBouncer::PgBouncer(const PgCluster& cluster, int serverConnections)
+    : m_cluster(cluster), m_serverConnections(serverConnections)
+{
+}
+
+PgBouncer::~PgBouncer()
+{
+    if (m_process) {
+        m_process->terminate();
+        if (!m_process->waitForFinished(10000))
+            m_process->kill();
+        m_process->waitForFinished(5000);
+    }
+}
+
+QString PgBouncer::start()
+{
+    m_dir = std::make_unique<QTemporaryDir>(QStringLiteral("/tmp/rmpgb-XXXXXX"));
+    if (!m_dir->isValid())
+        return QStringLiteral("no scratch folder for pgbouncer");
+    if (runningAsRoot() && QProcess::execute(QStringLiteral("chown"), {QStringLiteral("postgres:postgres"), m_dir->path()}) != 0)
+        return QStringLiteral("cannot hand the pgbouncer folder to postgres");
+    const QString program = QStringLiteral("/usr/sbin/pgbouncer");
+    if (!QFileInfo::exists(program))
+        return QStringLiteral("pgbouncer is not installed (./dev deps installs it)");
+    m_port = freePort();
+    const QString users = m_dir->path() + QStringLiteral("/users.txt");
+    const QString config = m_dir->path() + QStringLiteral("/pgbouncer.ini");
+    {
+        QFile f(users);
+        if (!f.open(QIODevice::WriteOnly))
+            return QStringLiteral("cannot write ") + users;
+        f.write(QStringLiteral("\"%1\" \"\"\n\"%2\" \"\"\n").arg(m_cluster.superuser(), PgCluster::clerk()).toUtf8());
+    }
+    {
+        QFile f(config);
+        if (!f.open(QIODevice::WriteOnly))
+            return QStringLiteral("cannot write ") + config;
+        f.write(QStringLiteral("[databases]\n* = host=%1 port=%2\n"
+                               "[pgbouncer]\nlisten_addr = 127.0.0.1\nlisten_port = %3\nunix_socket_dir =\n"
+                               "auth_type = trust\nauth_file = %4\npool_mode = transaction\n"
+                               "default_pool_size = %5\nmin_pool_size = 0\nreserve_pool_size = 0\n"
+                               "max_client_conn = 200\nmax_db_connections = %5\n"
+                               "ignore_startup_parameters = extra_float_digits\n"
+                               "logfile = %6/pgbouncer.log\npidfile = %6/pgbouncer.pid\n")
+                    .arg(m_cluster.host())
+                    .arg(m_cluster.port())
+                    .arg(m_port)
+                    .arg(users)
+                    .arg(m_serverConnections)
+                    .arg(m_dir->path())
+                    .toUtf8());
+    }
+    QFile::setPermissions(users, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+    QFile::setPermissions(config, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+    m_process = std::make_unique<QProcess>();
+    m_process->setProcessChannelMode(QProcess::MergedChannels);
+    if (runningAsRoot())
+        m_process->start(QStringLiteral("runuser"), {QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"), program, config});
+    else
+        m_process->start(program, {config});
+    if (!m_process->waitForStarted(10000))
+        return QStringLiteral("pgbouncer did not start: ") + m_process->errorString();
+    // Bounded wait until it accepts connections.
+    for (int i = 0; i < 100; ++i) {
+        if (m_process->state() != QProcess::Running)
+            return QStringLiteral("pgbouncer stopped: ") + QString::fromLocal8Bit(m_process->readAll());
+        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(static_cast<uint16_t>(m_port));
+        const bool listening = ::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        ::close(s);
+        if (listening)
+            return QString();
+        m_process->waitForFinished(100);
+    }
+    return QStringLiteral("pgbouncer does not listen on port %1").arg(m_port);
+}
+
+QString PgBouncer::url(const QString& user, const QString& database) const
+{
+    return QStringLiteral("postgresql://%1@127.0.0.1:%2/%3").arg(user).arg(m_port).arg(database);
+}
+
+tdb::ConnectionSettings PgBouncer::settings(const QString& database, const QString& user) const
+{
+    tdb::ConnectionSettings s = m_cluster.settings(database, user);
+    s.port = m_port;
+    return s;
 }
 
 } // namespace testsupport

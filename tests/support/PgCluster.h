@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class QProcess;
 class QTemporaryDir;
 
 namespace plantdb {
@@ -97,6 +98,62 @@ public:
 private:
     PgCluster& m_cluster;
     QString m_name;
+};
+
+// A hot standby of a throwaway cluster on 127.0.0.1: a pg_basebackup -R copy
+// streaming from it, started with `serverOptions` added (for example
+// "-c max_standby_streaming_delay=0"). Stopped at scope end.
+class PgStandby {
+public:
+    explicit PgStandby(PgCluster& primary, const QString& serverOptions = QString());
+    ~PgStandby();
+    PgStandby(const PgStandby&) = delete;
+    PgStandby& operator=(const PgStandby&) = delete;
+
+    // Copies the primary and starts the copy; the error text is empty then.
+    QString start();
+    // Waits (bounded) until the standby has replayed all the primary wrote.
+    QString catchUp();
+    // Makes it a primary of its own.
+    QString promote();
+
+    int port() const { return m_port; }
+    tdb::ConnectionSettings settings(const QString& database, const QString& user = QString()) const;
+    QString url(const QString& user, const QString& database) const;
+
+private:
+    QString pgCtl(const QStringList& args);
+
+    PgCluster& m_primary;
+    QString m_serverOptions;
+    int m_port = 0;
+    bool m_running = false;
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+// A pgbouncer on 127.0.0.1 in front of a cluster, pooling in transaction
+// mode: each transaction of a client may go to another of the
+// `serverConnections` server sessions of its database and user. Runs as
+// postgres when we are root (pgbouncer refuses root); stopped at scope end.
+class PgBouncer {
+public:
+    explicit PgBouncer(const PgCluster& cluster, int serverConnections = 4);
+    ~PgBouncer();
+    PgBouncer(const PgBouncer&) = delete;
+    PgBouncer& operator=(const PgBouncer&) = delete;
+
+    // Starts it and waits until it listens; the error text is empty then.
+    QString start();
+    int port() const { return m_port; }
+    QString url(const QString& user, const QString& database) const;
+    tdb::ConnectionSettings settings(const QString& database, const QString& user) const;
+
+private:
+    const PgCluster& m_cluster;
+    int m_serverConnections;
+    int m_port = 0;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<QProcess> m_process;
 };
 
 } // namespace testsupport

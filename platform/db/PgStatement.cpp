@@ -1,0 +1,353 @@
+#include "platform/db/PgStatement.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace tdb {
+
+namespace {
+
+// Type oids of the server's built-in types (pg_type.dat).
+enum : Oid {
+    kBool = 16,
+    kBytea = 17,
+    kInt8 = 20,
+    kInt2 = 21,
+    kInt4 = 23,
+    kOid = 26,
+    kFloat4 = 700,
+    kFloat8 = 701,
+    kDate = 1082,
+    kTime = 1083,
+    kTimestamp = 1114,
+    kTimestampTz = 1184,
+    kNumeric = 1700,
+};
+
+struct ResultDeleter {
+    void operator()(PGresult* r) const { PQclear(r); }
+};
+using Result = std::unique_ptr<PGresult, ResultDeleter>;
+
+// SQLSTATEs of a connection that is gone: class 08 (connection exception)
+// and the server's own shutdowns.
+bool isConnectionState(const QString& state)
+{
+    return state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01") || state == QLatin1String("57P02")
+        || state == QLatin1String("57P03") || state == QLatin1String("57P05");
+}
+
+[[noreturn]] void fail(PGconn* connection, const PGresult* result)
+{
+    const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    const char* primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    const QString sqlState = state ? QString::fromLatin1(state) : QString();
+    QString message = primary ? QString::fromUtf8(primary) : QString::fromUtf8(PQerrorMessage(connection)).trimmed();
+    if (message.isEmpty())
+        message = QStringLiteral("no connection to the server");
+    if (!sqlState.isEmpty())
+        message += QStringLiteral(" (%1)").arg(sqlState);
+    const bool lost = PQstatus(connection) == CONNECTION_BAD || isConnectionState(sqlState);
+    throw PgError(message, sqlState, lost);
+}
+
+Result check(PGconn* connection, PGresult* raw)
+{
+    Result result(raw);
+    const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+        fail(connection, result.get());
+    return result;
+}
+
+bool isNullValue(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return true;
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        return v.toString().isNull();
+    case QMetaType::QByteArray:
+        return v.toByteArray().isNull();
+    case QMetaType::QDate:
+        return v.toDate().isNull();
+    case QMetaType::QDateTime:
+        return v.toDateTime().isNull();
+    case QMetaType::QTime:
+        return v.toTime().isNull();
+    default:
+        return false;
+    }
+}
+
+QByteArray textOf(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QByteArray::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+    case QMetaType::Bool:
+        return v.toBool() ? "true" : "false";
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+    case QMetaType::QDate:
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
+    case QMetaType::QTime:
+        return v.toTime().toString(QStringLiteral("HH:mm:ss")).toUtf8();
+    default:
+        return v.toString().toUtf8();
+    }
+}
+
+QMetaType declaredType(Oid type)
+{
+    switch (type) {
+    case kBool:
+        return QMetaType::fromType<bool>();
+    case kBytea:
+        return QMetaType::fromType<QByteArray>();
+    case kInt8:
+        return QMetaType::fromType<qlonglong>();
+    case kInt2:
+    case kInt4:
+    case kOid:
+        return QMetaType::fromType<int>();
+    case kFloat4:
+    case kFloat8:
+    case kNumeric:
+        return QMetaType::fromType<double>();
+    case kDate:
+        return QMetaType::fromType<QDate>();
+    case kTime:
+        return QMetaType::fromType<QTime>();
+    case kTimestamp:
+    case kTimestampTz:
+        return QMetaType::fromType<QDateTime>();
+    default:
+        return QMetaType::fromType<QString>();
+    }
+}
+
+// "2026-11-01 13:05:07[.fraction]": the plant's wall-clock value, carried in
+// a UTC date-time so that no time zone of the process shifts it.
+QDateTime timestampOf(const QString& text)
+{
+    const QDate date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+    QTime time = QTime::fromString(text.mid(11, 8), QStringLiteral("HH:mm:ss"));
+    if (!date.isValid() || !time.isValid())
+        return QDateTime();
+    const QString fraction = text.mid(19);
+    if (fraction.startsWith(QLatin1Char('.')))
+        time = time.addMSecs(qRound(fraction.left(7).toDouble() * 1000) % 1000);
+    return QDateTime(date, time, Qt::UTC);
+}
+
+QVariant valueOf(const PGresult* result, int row, int column)
+{
+    if (PQgetisnull(result, row, column))
+        return QVariant();
+    const char* raw = PQgetvalue(result, row, column);
+    const QString text = QString::fromUtf8(raw, PQgetlength(result, row, column));
+    switch (PQftype(result, column)) {
+    case kBool:
+        return text == QLatin1String("t");
+    case kBytea: {
+        size_t size = 0;
+        unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(raw), &size);
+        QByteArray value(reinterpret_cast<const char*>(bytes), static_cast<int>(size));
+        PQfreemem(bytes);
+        return value;
+    }
+    case kInt8:
+        return text.toLongLong();
+    case kInt2:
+    case kInt4:
+    case kOid:
+        return text.toInt();
+    case kFloat4:
+    case kFloat8:
+    case kNumeric:
+        return text.toDouble();
+    case kDate: {
+        const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+        return date.isValid() ? QVariant(date) : QVariant();
+    }
+    case kTime:
+        return QTime::fromString(text.left(8), QStringLiteral("HH:mm:ss"));
+    case kTimestamp: {
+        const QDateTime dt = timestampOf(text);
+        return dt.isValid() ? QVariant(dt) : QVariant();
+    }
+    case kTimestampTz: {
+        QString iso = text;
+        iso.replace(10, 1, QLatin1Char('T'));
+        const QDateTime dt = QDateTime::fromString(iso, Qt::ISODateWithMs).toUTC();
+        return dt.isValid() ? QVariant(dt) : QVariant();
+    }
+    default:
+        return text;
+    }
+}
+
+void dropNotice(void*, const char*) {}
+
+} // namespace
+
+PgStatement::PgStatement(const QString& sql)
+{
+    // The same rules as Query::parseParamNames, plus dollar quoting.
+    const int n = sql.size();
+    m_text.reserve(n + 16);
+    for (int i = 0; i < n; ++i) {
+        const QChar c = sql.at(i);
+        int skipTo = -1;
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const int end = sql.indexOf(c, i + 1);
+            skipTo = end < 0 ? n : end + 1;
+        } else if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
+            const int end = sql.indexOf(QLatin1Char('\n'), i);
+            skipTo = end < 0 ? n : end;
+        } else if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
+            const int end = sql.indexOf(QStringLiteral("*/"), i + 2);
+            skipTo = end < 0 ? n : end + 2;
+        } else if (c == QLatin1Char('$') && i + 1 < n && sql.at(i + 1) == QLatin1Char('$')) {
+            const int end = sql.indexOf(QStringLiteral("$$"), i + 2);
+            skipTo = end < 0 ? n : end + 2;
+        }
+        if (skipTo >= 0) {
+            m_text += sql.mid(i, skipTo - i);
+            i = skipTo - 1;
+            continue;
+        }
+        if (c == QLatin1Char(':') && i + 1 < n && sql.at(i + 1) == QLatin1Char(':')) {
+            m_text += QStringLiteral("::");
+            ++i;
+            continue;
+        }
+        if (c == QLatin1Char(':')) {
+            int j = i + 1;
+            while (j < n && (sql.at(j).isLetterOrNumber() || sql.at(j) == QLatin1Char('_')))
+                ++j;
+            if (j > i + 1) {
+                m_names << sql.mid(i + 1, j - i - 1);
+                m_text += QLatin1Char('$') + QString::number(m_names.size());
+                i = j - 1;
+                continue;
+            }
+        }
+        m_text += c;
+    }
+}
+
+PgResult PgStatement::run(PGconn* connection, const std::vector<QVariant>& values) const
+{
+    if (!connection || PQstatus(connection) != CONNECTION_OK)
+        throw PgError(QStringLiteral("no connection to the server"), QString(), true);
+    const int count = static_cast<int>(values.size());
+    std::vector<QByteArray> texts(count);
+    std::vector<const char*> pointers(count, nullptr);
+    std::vector<int> lengths(count, 0);
+    std::vector<int> formats(count, 0);
+    std::vector<bool> fraction(count, false);
+    for (int i = 0; i < count; ++i) {
+        const QVariant& v = values[i];
+        if (isNullValue(v))
+            continue;
+        const bool number = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
+        fraction[i] = number && v.toDouble() != std::trunc(v.toDouble());
+        if (v.typeId() == QMetaType::QByteArray) {
+            texts[i] = v.toByteArray();
+            formats[i] = 1;  // raw bytes
+        } else {
+            texts[i] = textOf(v);
+        }
+        pointers[i] = texts[i].constData();
+        lengths[i] = static_cast<int>(texts[i].size());
+    }
+    const QByteArray sql = m_text.toUtf8();
+    Result result;
+    if (std::find(fraction.begin(), fraction.end(), true) == fraction.end()) {
+        result = check(connection, PQexecParams(connection, sql.constData(), count, nullptr, pointers.data(),
+                                                lengths.data(), formats.data(), 0));
+    } else {
+        // Where the server types a placeholder as an integer (DECODE(:V, 0,
+        // ...)), a fraction goes in as a number assigned to it would: rounded
+        // half away from zero. Asking the types costs a trip, so only here.
+        check(connection, PQprepare(connection, "", sql.constData(), count, nullptr));
+        const Result described = check(connection, PQdescribePrepared(connection, ""));
+        for (int i = 0; i < count; ++i) {
+            const Oid type = PQparamtype(described.get(), i);
+            if (fraction[i] && (type == kInt2 || type == kInt4 || type == kInt8)) {
+                texts[i] = QByteArray::number(std::round(values[i].toDouble()), 'f', 0);
+                pointers[i] = texts[i].constData();
+                lengths[i] = static_cast<int>(texts[i].size());
+            }
+        }
+        result = check(connection, PQexecPrepared(connection, "", count, pointers.data(), lengths.data(), formats.data(), 0));
+    }
+    PgResult out;
+    out.rowsAffected = QByteArray(PQcmdTuples(result.get())).toInt();
+    if (PQresultStatus(result.get()) != PGRES_TUPLES_OK)
+        return out;
+    const int columns = PQnfields(result.get());
+    const int rows = PQntuples(result.get());
+    for (int c = 0; c < columns; ++c) {
+        out.names << QString::fromUtf8(PQfname(result.get(), c));
+        out.types.push_back(declaredType(PQftype(result.get(), c)));
+    }
+    out.rows.reserve(rows);
+    for (int r = 0; r < rows; ++r) {
+        std::vector<QVariant> row(columns);
+        for (int c = 0; c < columns; ++c)
+            row[c] = valueOf(result.get(), r, c);
+        out.rows.push_back(std::move(row));
+    }
+    return out;
+}
+
+void PgStatement::runScript(PGconn* connection, const QString& script)
+{
+    if (!connection || PQstatus(connection) != CONNECTION_OK)
+        throw PgError(QStringLiteral("no connection to the server"), QString(), true);
+    // PQexec runs every statement of the script and keeps the last result;
+    // an error stops the script there and is the result.
+    check(connection, PQexec(connection, script.toUtf8().constData()));
+}
+
+PGconn* PgStatement::connectionOf(const QSqlDatabase& db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    // Qt registers the type under the struct's name behind the typedef.
+    if (!handle.isValid() || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn* const*>(handle.constData());
+}
+
+int PgStatement::backendPid(const QSqlDatabase& db)
+{
+    PGconn* connection = connectionOf(db);
+    return connection ? PQbackendPID(connection) : 0;
+}
+
+QString PgStatement::literal(const QString& text)
+{
+    QString t = text;
+    t.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + t + QLatin1Char('\'');
+}
+
+void PgStatement::silenceNotices(PGconn* connection)
+{
+    if (connection)
+        PQsetNoticeProcessor(connection, dropNotice, nullptr);
+}
+
+} // namespace tdb

@@ -1,0 +1,525 @@
+// The module beyond one plain server connection: a report reads one state of
+// the plant while others save; runs through a transaction-mode pooler never
+// mix the state of two clients; a read-only standby runs the reports and
+// refuses writes up front; PostgreSQL addresses go to libpq whole; a lost
+// connection says it can be retried and leaves standard error alone.
+#include "data/U_Datamodule_Library.h"
+#include "host/HostDatabase.h"
+#include "main/TestMain.h"
+#include "module/Module.h"
+#include "plantdb/PlantDb.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/PgStatement.h"
+#include "platform/db/Query.h"
+#include "platform/lang/LangDispatcher.h"
+#include "reporting/DadosSintetico.h"
+#include "reporting/PrazoPagamento.h"
+#include "reporting/ReportJson.h"
+#include "support/PgCluster.h"
+#include "support/PlantFixture.h"
+#include "support/SummaryPlant.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+using testsupport::PgCluster;
+
+FiltrosRelatorio Marco2024()
+{
+    FiltrosRelatorio f;
+    f.CodigoEmpresa = 1;
+    f.DataInicial = QDate(2024, 3, 1);
+    f.DataFinal = QDate(2024, 3, 31);
+    return f;
+}
+
+// The summary of March 2024 as JSON; `entreBlocos` runs once, after the
+// header block has been read and before the slaughter and purchase blocks.
+QByteArray ResumoMarco(tdb::DataSet& prazos, const std::function<void()>& entreBlocos = {})
+{
+    DadosSintetico dados;
+    bool feito = false;
+    dados.Q_Relatorio.setRowProgress([&](int) {
+        if (!feito && entreBlocos) {
+            feito = true;
+            entreBlocos();
+        }
+    });
+    dados.Executar(Marco2024(), prazos);
+    return QJsonDocument(JsonSintetico(dados)).toJson(QJsonDocument::Compact);
+}
+
+// Another clerk's connection, committing on its own.
+class OutraConexao {
+public:
+    explicit OutraConexao(const tdb::ConnectionSettings& s) : m_db(QStringLiteral("OutraConexao"), m_sessao)
+    {
+        m_db.setConnectionSettings(s);
+    }
+    // True when the statement was committed.
+    bool executar(const QString& sql)
+    {
+        QSqlQuery q(m_db.connection());
+        if (!m_db.connectionSettings().isPostgres())
+            q.exec(QStringLiteral("PRAGMA busy_timeout = 200"));  // do not wait for the reader
+        const bool ok = q.exec(sql);
+        m_erro = ok ? QString() : q.lastError().text();
+        return ok;
+    }
+    QString erro() const { return m_erro; }
+
+private:
+    tdb::Session m_sessao;
+    tdb::Database m_db;
+    QString m_erro;
+};
+
+TEST(ReadSnapshot, EveryBlockOfAReportReadsTheStateItStartedWith)
+{
+    testsupport::PlantFixture planta(QStringLiteral("instantaneo"));
+    planta.exec(testsupport::SummaryPlantRows());
+    tdb::Query prazos;
+    CarregarPrazoPagamento(prazos);
+    const QByteArray antes = ResumoMarco(prazos);
+    const QString dobrar = QStringLiteral(
+        "UPDATE talvo_mat.NOTA_ENTRADA_ITEM SET VALOR_UNITARIO = 5, VALOR_TOTAL = 5000 "
+        "WHERE SEQUENCIAL_NOTA_ENTRADA = 1 AND SEQUENCIAL_ITEM = 1");
+    OutraConexao outra(planta.settings());
+    bool gravou = false;
+    QByteArray durante;
+    tdb::readInSnapshot(planta.database(), [&] { durante = ResumoMarco(prazos, [&] { gravou = outra.executar(dobrar); }); });
+    // PostgreSQL lets the other clerk commit and keeps the report on its
+    // snapshot; SQLite keeps the writer out until the report has read.
+    EXPECT_EQ(gravou, planta.postgres()) << outra.erro().toStdString();
+    EXPECT_EQ(QString::fromUtf8(durante), QString::fromUtf8(antes));
+
+    // The change shows in the next report.
+    if (!gravou) {
+        ASSERT_TRUE(outra.executar(dobrar)) << outra.erro().toStdString();
+    }
+    EXPECT_NE(ResumoMarco(prazos), antes);
+}
+
+TEST(ReadSnapshot, InsideATransactionItIsASavepointOfIt)
+{
+    testsupport::PlantFixture planta(QStringLiteral("ponto"));
+    tdb::Query contar;
+    contar.setSql(QStringLiteral("SELECT COUNT(*) N FROM talvo_pec.PARAM_REPORTING_MATERIAPRIMA"));
+    {
+        tdb::Transaction externa(planta.database());
+        tdb::Query inserir;
+        inserir.setSql(QStringLiteral("INSERT INTO talvo_pec.PARAM_REPORTING_MATERIAPRIMA (DESCRICAO, VALOR_INICIAL, VALOR_FINAL) "
+                                      "VALUES ('Teste', 1, 2)"));
+        inserir.execSql();
+        tdb::readInSnapshot(planta.database(), [&] { contar.open(); });
+        EXPECT_EQ(contar.fieldByName(QStringLiteral("N")).AsInteger(), 1);
+        // Never committed: the row goes with the outer transaction.
+    }
+    contar.open();
+    EXPECT_EQ(contar.fieldByName(QStringLiteral("N")).AsInteger(), 0);
+}
+
+TEST(ReadSnapshot, ACancelledReadRunsAgainABoundedNumberOfTimes)
+{
+    testsupport::PlantFixture planta(QStringLiteral("conflito"));
+    const tdb::PgError conflito(QStringLiteral("canceling statement due to conflict with recovery (40001)"),
+                                QStringLiteral("40001"), false);
+    const struct {
+        int falhas;
+        bool termina;
+        int chamadas;
+    } casos[] = {{0, true, 1}, {2, true, 3}, {3, true, 4}, {4, false, 4}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.falhas);
+        int chamadas = 0;
+        auto leitura = [&] {
+            if (++chamadas <= c.falhas)
+                throw conflito;
+        };
+        if (c.termina)
+            EXPECT_NO_THROW(tdb::readInSnapshot(planta.database(), leitura));
+        else
+            EXPECT_THROW(tdb::readInSnapshot(planta.database(), leitura), tdb::PgError);
+        EXPECT_EQ(chamadas, c.chamadas);
+    }
+    // Any other failure is not tried again.
+    int chamadas = 0;
+    EXPECT_THROW(tdb::readInSnapshot(planta.database(), [&] { ++chamadas; throw tdb::PgError("x", "42P01", false); }),
+                 tdb::PgError);
+    EXPECT_EQ(chamadas, 1);
+}
+
+// ---- PostgreSQL addresses --------------------------------------------------------
+
+TEST(ConnectionAddress, EveryLibpqOptionIsKeptAndWhatCannotBeHonouredIsRefused)
+{
+    const struct {
+        const char* endereco;
+        const char* descricao;  // describe() when taken; empty when refused
+    } casos[] = {
+        {"postgresql://clerk@db1:5433/plant", "PostgreSQL clerk@db1:5433/plant"},
+        {"postgres://clerk@db1/plant?sslmode=require", "PostgreSQL clerk@db1:5432/plant?sslmode=require"},
+        {"postgresql://clerk@db1/plant?target_session_attrs=read-write&connect_timeout=3",
+         "PostgreSQL clerk@db1:5432/plant?connect_timeout=3&target_session_attrs=read-write"},
+        {"postgresql://clerk@db1:5432,db2:5433/plant", "PostgreSQL clerk@db1,db2/plant?port=5432,5433"},
+        {"host=db1 dbname=plant user=clerk application_name='relatorio noturno'",
+         "PostgreSQL clerk@db1:5432/plant?application_name=relatorio noturno"},
+        {"postgresql://clerk:segredo@db1/plant", ""},
+        {"host=db1 dbname=plant password=segredo", ""},
+        {"postgresql://clerk@db1/plant?no_such_option=1", ""},
+        {"postgresql://clerk@db1/plant?replication=database", ""},
+        {"postgresql://clerk@db1/plant?client_encoding=LATIN1", ""},
+        {"postgresql://clerk@db1/plant?application_name=a%3Bb", ""},
+        {"/srv/plant.db", ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.endereco);
+        tdb::ConnectionSettings s;
+        QString erro;
+        const bool aceito = s.applyUrl(QString::fromUtf8(c.endereco), &erro);
+        EXPECT_EQ(aceito, *c.descricao != 0) << erro.toStdString();
+        if (aceito)
+            EXPECT_EQ(s.describe(), QString::fromUtf8(c.descricao));
+        else
+            EXPECT_FALSE(erro.isEmpty());
+        EXPECT_FALSE(s.describe().contains(QLatin1String("segredo")));
+    }
+}
+
+// ---- The host's parameter rows ---------------------------------------------------
+
+class ModuloCarregado {
+public:
+    ModuloCarregado()
+    {
+        qputenv("RMREPORT_SETTINGS", QFile::encodeName(QDir(testmain::scratchDir()).filePath(QStringLiteral("none.ini"))));
+        rmmodule::StartBlock();
+    }
+    ~ModuloCarregado() { rmmodule::LibExit(); }
+    int idiomaApos(HostDatabase& host)
+    {
+        rmmodule::DBSync(host.handle());
+        return DataModule_Library->siLangDispatcher_Main->activeLanguage();
+    }
+};
+
+// An empty plant for hosts to open, without a "Data_Base" of its own (the
+// module makes that one): SQLite, or the test cluster with
+// RM_TEST_BACKEND=postgres.
+class PlantaDosHosts {
+public:
+    PlantaDosHosts()
+    {
+        if (testsupport::PlantFixture::postgresRequested()) {
+            m_pg = std::make_unique<testsupport::PgPlant>(PgCluster::shared());
+            m_settings = m_pg->settings();
+            return;
+        }
+        m_settings.backend = QStringLiteral("sqlite");
+        m_settings.file = QDir(testmain::scratchDir()).filePath(QStringLiteral("hosts.db"));
+        m_settings.user = QStringLiteral("TESTE");
+        plantdb::createSqlite(m_settings.file);
+    }
+    tdb::ConnectionSettings settings() const { return m_settings; }
+
+private:
+    std::unique_ptr<testsupport::PgPlant> m_pg;
+    tdb::ConnectionSettings m_settings;
+};
+
+TEST(HostParameters, TwoHostsStartingTogetherEachGetTheirOwnLanguage)
+{
+    if (testsupport::PlantFixture::postgresRequested())
+        RM_REQUIRE_POSTGRES(PgCluster::shared().start());
+    PlantaDosHosts planta;
+    HostDatabase a, b;
+    a.open(planta.settings());
+    b.open(planta.settings());
+    a.writeHostParameters(2);
+    b.writeHostParameters(3);
+    ModuloCarregado modulo;
+    EXPECT_EQ(modulo.idiomaApos(a), 2);
+    EXPECT_EQ(modulo.idiomaApos(b), 3);
+    // Each took only its own rows: nothing is left for a second DBSync.
+    EXPECT_EQ(modulo.idiomaApos(a), 1);
+}
+
+// ---- Server tests: they run in test_host_server_postgres ----------------------------
+
+bool Servidor()
+{
+    return testsupport::PlantFixture::postgresRequested();
+}
+
+#define RM_SERVER_TEST()                                                                        \
+    do {                                                                                        \
+        if (!Servidor())                                                                        \
+            GTEST_SKIP() << "a server test: it runs with RM_TEST_BACKEND=postgres";             \
+        RM_REQUIRE_POSTGRES(PgCluster::shared().start());                                       \
+    } while (false)
+
+QString Rmbatch() { return QStringLiteral(RM_BINARY_DIR "/host/rmbatch"); }
+
+struct Corrida {
+    int saida = -1;
+    QByteArray json;
+    QString erros;
+};
+
+QStringList ArgumentosResumo(const QString& servidor, int empresa)
+{
+    return {QStringLiteral("--server"), servidor, QStringLiteral("--session-company"), QString::number(empresa),
+            QStringLiteral("--from"), QStringLiteral("01/11/2026"), QStringLiteral("--to"), QStringLiteral("30/11/2026")};
+}
+
+Corrida Executar(const QStringList& argumentos)
+{
+    QProcess p;
+    p.start(Rmbatch(), argumentos);
+    Corrida c;
+    if (!p.waitForFinished(180000)) {
+        p.kill();
+        p.waitForFinished();
+        return c;
+    }
+    c.saida = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    c.json = p.readAllStandardOutput();
+    c.erros = QString::fromUtf8(p.readAllStandardError());
+    return c;
+}
+
+plantdb::DemoOptions DuasEmpresas()
+{
+    plantdb::DemoOptions demo;
+    demo.companies = 2;
+    demo.years = 0.25;
+    demo.today = QDate(2026, 11, 30);
+    return demo;
+}
+
+TEST(PooledServer, ConcurrentRunsOfTwoSessionCompaniesEachGetTheirOwnFigures)
+{
+    RM_SERVER_TEST();
+    const plantdb::DemoOptions demo = DuasEmpresas();
+    testsupport::PgPlant plant(PgCluster::shared(), &demo);
+    testsupport::PgBouncer pooler(PgCluster::shared(), 4);
+    RM_REQUIRE_POSTGRES(pooler.start());
+    const QString clerk = PgCluster::clerk();
+
+    // Each company's summary on a plain connection (the first run seeds the brackets).
+    QByteArray esperado[3];
+    for (int empresa : {1, 2}) {
+        const Corrida c = Executar(ArgumentosResumo(plant.url(clerk), empresa));
+        ASSERT_EQ(c.saida, 0) << c.erros.toStdString();
+        esperado[empresa] = c.json;
+    }
+    ASSERT_NE(esperado[1], esperado[2]);
+
+    // A window of company 2 on the pooler, beside the runs.
+    tdb::Database janela(QStringLiteral("Janela"));
+    janela.setConnectionSettings(pooler.settings(plant.name(), clerk));
+    janela.setAfterConnect([](tdb::Database& db) {
+        tdb::Query q(db.databaseName());
+        q.execStatements(db.dialect().enableRole(QStringLiteral("TALVO_USER")));
+        q.setSql(db.dialect().procedure(QStringLiteral("TALVO.PKG_TALVO.SET_EMPRESA"), {QStringLiteral(":empresa")}));
+        q.setParam(QStringLiteral("empresa"), 2);
+        q.execSql();
+    });
+    auto estadoJanela = [] {
+        tdb::Query q(QStringLiteral("Janela"));
+        q.setSql(QStringLiteral("SELECT talvo.pkg_talvo_get_empresa() E, current_user U"));
+        q.open();
+        return QStringLiteral("%1 %2").arg(q.fieldByName(QStringLiteral("E")).AsString(), q.fieldByName(QStringLiteral("U")).AsString());
+    };
+
+    const int corridas = 16;
+    std::vector<std::unique_ptr<QProcess>> processos;
+    for (int i = 0; i < corridas; ++i) {
+        processos.push_back(std::make_unique<QProcess>());
+        processos.back()->start(Rmbatch(), ArgumentosResumo(pooler.url(clerk, plant.name()), 1 + i % 2));
+    }
+    std::vector<QString> janelaDurante;
+    for (auto& p : processos) {
+        janelaDurante.push_back(estadoJanela());
+        ASSERT_TRUE(p->waitForFinished(180000));
+    }
+    for (int i = 0; i < corridas; ++i) {
+        SCOPED_TRACE(i);
+        QProcess& p = *processos[i];
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        EXPECT_TRUE(p.readAllStandardOutput() == esperado[1 + i % 2]) << "company " << 1 + i % 2;
+    }
+    for (const QString& e : janelaDurante)
+        EXPECT_EQ(e, QStringLiteral("2 talvo_user"));
+}
+
+// A throwaway primary with the two-company demo and a fresh hot standby of it.
+class Replica : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!Servidor())
+            return;
+        s_primario = std::make_unique<PgCluster>();
+        s_erro = s_primario->start();
+        if (!s_erro.isEmpty())
+            return;
+        const plantdb::DemoOptions demo = DuasEmpresas();
+        s_banco = s_primario->createPlantDatabase(&demo);
+        s_replica = std::make_unique<testsupport::PgStandby>(*s_primario);
+        s_erro = s_replica->start();
+    }
+    static void TearDownTestSuite()
+    {
+        s_replica.reset();
+        s_primario.reset();
+    }
+    void SetUp() override
+    {
+        if (!Servidor())
+            GTEST_SKIP() << "a server test: it runs with RM_TEST_BACKEND=postgres";
+        RM_REQUIRE_POSTGRES(s_erro);
+    }
+    static QString urlPrimario() { return QStringLiteral("postgresql://%1@127.0.0.1:%2/%3").arg(PgCluster::clerk()).arg(s_primario->port()).arg(s_banco); }
+    static QString urlReplica() { return s_replica->url(PgCluster::clerk(), s_banco); }
+
+    static inline std::unique_ptr<PgCluster> s_primario;
+    static inline std::unique_ptr<testsupport::PgStandby> s_replica;
+    static inline QString s_banco;
+    static inline QString s_erro;
+};
+
+TEST_F(Replica, ReportsRunOnAFreshStandbyAndEqualThePrimarys)
+{
+    // The bracket table is still empty: the standby cannot seed it.
+    const Corrida naReplica = Executar(ArgumentosResumo(urlReplica(), 1));
+    ASSERT_EQ(naReplica.saida, 0) << naReplica.erros.toStdString();
+    EXPECT_TRUE(naReplica.erros.contains(MensagemPrazosPadraoEmMemoria)) << naReplica.erros.toStdString();
+    const Corrida analitico = Executar(ArgumentosResumo(urlReplica(), 2) << QStringLiteral("--mode") << QStringLiteral("analytical"));
+    EXPECT_EQ(analitico.saida, 0) << analitico.erros.toStdString();
+
+    const Corrida noPrimario = Executar(ArgumentosResumo(urlPrimario(), 1));
+    ASSERT_EQ(noPrimario.saida, 0) << noPrimario.erros.toStdString();
+    EXPECT_EQ(QString::fromUtf8(naReplica.json), QString::fromUtf8(noPrimario.json));
+}
+
+TEST_F(Replica, TheHostHandsItsParametersWithoutWritingAndWritesAreRefusedUpFront)
+{
+    HostDatabase host;
+    host.open(s_replica->settings(s_banco, PgCluster::clerk()));
+    EXPECT_TRUE(host.database().readOnlyServer());
+    host.setCompany(2);
+    host.writeHostParameters(3);
+    {
+        ModuloCarregado modulo;
+        EXPECT_EQ(modulo.idiomaApos(host), 3);
+    }
+    HostDatabase principal;
+    principal.open(s_primario->settings(s_banco, PgCluster::clerk()));
+    EXPECT_FALSE(principal.database().readOnlyServer());
+}
+
+TEST_F(Replica, AddressOptionsGoToLibpqWhole)
+{
+    const QString replica = QStringLiteral("127.0.0.1:%1").arg(s_replica->port());
+    const QString primario = QStringLiteral("127.0.0.1:%1").arg(s_primario->port());
+    const QString clerk = PgCluster::clerk();
+    const struct {
+        QString endereco;
+        bool roda;
+    } casos[] = {
+        {QStringLiteral("postgresql://%1@%2/%3?target_session_attrs=read-write").arg(clerk, replica, s_banco), false},
+        {QStringLiteral("postgresql://%1@%2/%3?sslmode=require").arg(clerk, primario, s_banco), false},
+        {QStringLiteral("postgresql://%1@%2,%3/%4?target_session_attrs=read-write").arg(clerk, replica, primario, s_banco), true},
+        {QStringLiteral("postgresql://%1@%2,%3/%4?target_session_attrs=standby").arg(clerk, primario, replica, s_banco), true},
+        {QStringLiteral("host=127.0.0.1 port=%1 dbname=%2 user=%3 application_name='rm test'").arg(s_primario->port()).arg(s_banco, clerk), true},
+        {QStringLiteral("postgresql://%1@%2/%3?no_such_option=1").arg(clerk, primario, s_banco), false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.endereco.toStdString());
+        const Corrida r = Executar(ArgumentosResumo(c.endereco, 1));
+        EXPECT_EQ(r.saida == 0, c.roda) << r.erros.toStdString();
+    }
+}
+
+// ---- A lost connection ----------------------------------------------------------------
+
+// Standard error of this process while it lives, read back as text.
+class ErrosCapturados {
+public:
+    ErrosCapturados() : m_arquivo(QDir(testmain::scratchDir()).filePath(QStringLiteral("stderr.txt")))
+    {
+        fflush(stderr);
+        m_antigo = ::dup(STDERR_FILENO);
+        const int fd = ::open(QFile::encodeName(m_arquivo).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(fd, STDERR_FILENO);
+        ::close(fd);
+    }
+    ~ErrosCapturados() { restaurar(); }
+    QString texto()
+    {
+        restaurar();
+        QFile f(m_arquivo);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+private:
+    void restaurar()
+    {
+        if (m_antigo < 0)
+            return;
+        fflush(stderr);
+        ::dup2(m_antigo, STDERR_FILENO);
+        ::close(m_antigo);
+        m_antigo = -1;
+    }
+    QString m_arquivo;
+    int m_antigo = -1;
+};
+
+TEST(LostConnection, ATerminatedSessionFailsOnceThenWorksAndKeepsStandardErrorClean)
+{
+    RM_SERVER_TEST();
+    testsupport::PlantFixture planta(QStringLiteral("perdida"));
+    ErrosCapturados erros;
+    tdb::Query q;
+    q.setSql(QStringLiteral("SELECT pg_backend_pid() P"));
+    q.open();
+    const QString pid = q.fieldByName(QStringLiteral("P")).AsString();
+    q.close();
+    OutraConexao admin(planta.settings());
+    ASSERT_TRUE(admin.executar(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid))) << admin.erro().toStdString();
+    QThread::msleep(200);
+    EXPECT_THROW(q.open(), tdb::ConnectionLostError);
+    EXPECT_NO_THROW(q.open());
+    EXPECT_NE(q.fieldByName(QStringLiteral("P")).AsString(), pid);
+
+    tdb::Query traduzir;
+    traduzir.setSql(QStringLiteral("SELECT talvo.pkg_erro_mensagem_erro(:M) T"));
+    traduzir.setParam(QStringLiteral("M"), QStringLiteral("terminating connection due to administrator command (57P01)"));
+    traduzir.open();
+    const QString mensagem = traduzir.fieldByName(QStringLiteral("T")).AsString();
+    EXPECT_TRUE(mensagem.contains(QStringLiteral("Tente a operação novamente"))) << mensagem.toStdString();
+    EXPECT_FALSE(mensagem.contains(QStringLiteral("Feche o sistema")));
+
+    const QString texto = erros.texto();
+    EXPECT_FALSE(texto.contains(QLatin1String("FATAL"))) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QLatin1String("Unable to free statement"))) << texto.toStdString();
+}
+
+} // namespace
