@@ -66,9 +66,13 @@ std::vector<std::pair<QString, QString>> Lidos(const BatchOptions& o)
 
 bool ConferirSaidas(const BatchOptions& o, QString& erro)
 {
+    // Without any output option the JSON goes to standard output, which may
+    // have been opened on a plant file (`>> plant.talvo.db`) too.
+    const bool padrao = o.arquivoPdf.isEmpty() && o.arquivoXlsx.isEmpty() && o.arquivoJson.isEmpty();
     const std::pair<QString, QString> saidas[] = {{QStringLiteral("--pdf"), o.arquivoPdf},
                                                   {QStringLiteral("--xlsx"), o.arquivoXlsx},
-                                                  {QStringLiteral("--json"), o.arquivoJson}};
+                                                  {padrao ? QStringLiteral("standard output") : QStringLiteral("--json"),
+                                                   padrao ? QStringLiteral("-") : o.arquivoJson}};
     const auto lidos = Lidos(o);
     std::vector<std::pair<QString, Identidade>> vistas;
     for (const auto& [opcao, arquivo] : saidas) {

@@ -589,6 +589,11 @@ TEST_F(Planta, OutputsThatAreFilesItReadsOrEachOtherAreRefusedBeforeAnythingIsWr
         EXPECT_TRUE(r.saida.isEmpty()) << r.saida.left(200).toStdString();
         EXPECT_TRUE(Retrato(pasta) == antes) << "a file of the folder changed";
     }
+    // Standard output opened on a schema file by the shell.
+    const Resultado anexo = Shell(QStringLiteral("exec %1 --db %2 --last-month >>%3").arg(Citado(kBatch), Citado(banco), Citado(schema)));
+    EXPECT_EQ(anexo.codigo, 1) << anexo.erros.toStdString();
+    EXPECT_TRUE(anexo.erros.contains(QStringLiteral("standard output"))) << anexo.erros.toStdString();
+    EXPECT_TRUE(Retrato(pasta) == antes) << "a file of the folder changed";
     EXPECT_TRUE(plantdb::sqliteFilesProblem(banco).isEmpty());
 }
 

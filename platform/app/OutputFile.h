@@ -76,7 +76,6 @@ public:
 
 private:
     class Device;
-    friend class OutputGroup;
 
     void fail(const QString& reason) const;
     void open();
@@ -87,7 +86,7 @@ private:
     Mode m_mode = Mode::Replace;
     QString m_target;     // Replace: the file that will be replaced
     std::unique_ptr<Device> m_device;
-    std::unique_ptr<class StagedFile> m_staged;  // Replace: the new file, once it exists
+    std::unique_ptr<StagedFile> m_staged;  // Replace: the new file, once it exists
     bool m_committed = false;
 };
 
