@@ -348,7 +348,7 @@ TEST_F(EmptyPlant, BracketDescriptionIsRefusedAbove30Characters)
 QString messageFor(PlantConnection& plant, const QString& rawError)
 {
     return plant
-        .scalar(QStringLiteral("SELECT mensagem FROM talvo.erro_regra WHERE ? LIKE padrao ORDER BY ordem LIMIT 1"),
+        .scalar(QStringLiteral("SELECT mensagem FROM talvo.erro_regra WHERE upper(?) LIKE upper(padrao) ORDER BY ordem LIMIT 1"),
                 {rawError})
         .toString();
 }

@@ -24,7 +24,9 @@
 #include <QTimer>
 #include <QCalendarWidget>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -260,7 +262,7 @@ QSet<QString> wordsOf(const QStringList& texts)
 
 // Runs show() (which opens a modal window) and reads the window once its loop
 // runs, then closes it.
-QStringList textsOfModal(const std::function<void()>& show)
+QStringList textsOfModal(const std::function<void()>& show, const QString& picture = QString())
 {
     QStringList texts;
     bool seen = false;
@@ -275,6 +277,9 @@ QStringList textsOfModal(const std::function<void()>& show)
         QTest::qWait(300);
         seen = true;
         texts = readableTexts(modal);
+        const QString folder = qEnvironmentVariable("RM_SCREENSHOT_DIR");
+        if (!folder.isEmpty() && !picture.isEmpty())
+            modal->grab().save(QDir(folder).filePath(picture + QStringLiteral(".png")));
         if (auto* d = qobject_cast<QDialog*>(modal))
             d->reject();
         else
@@ -297,18 +302,26 @@ QStringList textsOfEveryBox(int language, const QString& folder)
                                    tapp::MsgType::Confirmation};
     const tapp::MsgButtons buttons[] = {tapp::mbYes | tapp::mbNo, tapp::mbOK | tapp::mbCancel, tapp::mbOK,
                                         tapp::mbAbort | tapp::mbRetry | tapp::mbIgnore};
+    const QString lang = QString::number(language);
     for (const tapp::MsgType type : types) {
-        for (const tapp::MsgButtons b : buttons)
-            texts << textsOfModal([&] { dialogs.messageDlg(QStringLiteral("Excluir registro?"), type, b); });
+        for (const tapp::MsgButtons b : buttons) {
+            const QString picture = b == (tapp::mbYes | tapp::mbNo) && type == tapp::MsgType::Confirmation
+                                        ? QStringLiteral("caixa_confirmacao_") + lang
+                                        : QString();
+            texts << textsOfModal([&] { dialogs.messageDlg(QStringLiteral("Excluir registro?"), type, b); }, picture);
+        }
     }
-    texts << textsOfModal([&] { dialogs.saveFileName(nullptr, QStringLiteral("pdf"), folder + QStringLiteral("/relatorio.pdf")); });
+    texts << textsOfModal([&] { dialogs.saveFileName(nullptr, QStringLiteral("pdf"), folder + QStringLiteral("/relatorio.pdf")); },
+                          QStringLiteral("dialogo_salvar_") + lang);
     QPrinter printer;
-    texts << textsOfModal([&] { dialogs.printDialog(printer, nullptr, 1, 3); });
+    texts << textsOfModal([&] { dialogs.printDialog(printer, nullptr, 1, 3); }, QStringLiteral("dialogo_imprimir_") + lang);
     // The print dialog's "Properties" show this page set-up.
-    texts << textsOfModal([&] {
-        QPageSetupDialog setup(&printer);
-        setup.exec();
-    });
+    texts << textsOfModal(
+        [&] {
+            QPageSetupDialog setup(&printer);
+            setup.exec();
+        },
+        QStringLiteral("dialogo_pagina_") + lang);
     dialogs.setLanguage(1);
     return texts;
 }
@@ -355,6 +368,10 @@ TEST(ModuleLanguage, EveryBoxAndDialogSpeaksTheModuleLanguage)
         const QStringList texts = textsOfEveryBox(c.language, folder);
         for (const QString& t : c.mustShow)
             EXPECT_TRUE(texts.contains(t)) << t.toStdString();
+        // File dates as the module's locale writes them, never "15 Dec 2026".
+        const QDateTime modified = QFileInfo(folder + QStringLiteral("/relatorio.pdf")).lastModified();
+        const QString date = tlang::localeOf(c.language).toString(modified, QLocale::ShortFormat);
+        EXPECT_TRUE(texts.contains(date)) << date.toStdString();
         for (const QString& t : c.neverShow)
             EXPECT_FALSE(texts.contains(t)) << t.toStdString();
         QStringList untranslated;

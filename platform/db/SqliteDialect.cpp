@@ -427,7 +427,8 @@ QString SqliteDialect::function(const QString& routine, const QStringList& args)
     static const QHash<QString, QString> templates = {
         {QStringLiteral("talvo.pkg_talvo.get_empresa"), QStringLiteral("(SELECT s.empresa FROM temp.talvo_sessao s)")},
         {QStringLiteral("talvo.pkg_erro.mensagem_erro"),
-         QStringLiteral("(SELECT r.mensagem FROM talvo.erro_regra r WHERE %1 LIKE r.padrao ORDER BY r.ordem LIMIT 1)")},
+         // Without regard to case, as the server's ILIKE: LIKE here tells them apart.
+         QStringLiteral("(SELECT r.mensagem FROM talvo.erro_regra r WHERE upper(%1) LIKE upper(r.padrao) ORDER BY r.ordem LIMIT 1)")},
         {QStringLiteral("talvo_pec.pkg_param_ordem_compra_gado.unidade_compra"),
          QStringLiteral("(SELECT p.UNIDADE_COMPRA FROM TALVO_PEC.PARAM_ORDEM_COMPRA_GADO p WHERE p.CODIGO_EMPRESA = %1)")},
         {QStringLiteral("talvo_pec.pkg_acerto.valor_total_acerto"),
