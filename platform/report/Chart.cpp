@@ -105,7 +105,7 @@ public:
 
     void addObstacle(const QRectF& rect) { m_taken.push_back(rect); }
 
-    void place(const QString& text, const std::vector<QRectF>& candidates)
+    void place(const QString& text, int series, const std::vector<QRectF>& candidates)
     {
         QRectF chosen = candidates.front();
         for (const QRectF& c : candidates) {
@@ -117,7 +117,7 @@ public:
             }
         }
         m_taken.push_back(chosen);
-        m_g.texts.push_back({ChartGeometry::Text::ValueLabel, text, chosen, Align::Center});
+        m_g.texts.push_back({ChartGeometry::Text::ValueLabel, text, chosen, Align::Center, series});
     }
 
 private:
@@ -162,7 +162,7 @@ void PlaceBars(const ChartData& data, double slot, FontMeasure& measure, ChartGe
         std::vector<QRectF> candidates;
         for (int k = 0; k <= kLabelSteps; ++k)
             candidates.push_back(preferred.translated(0, (rises ? -k : k) * h / 2));
-        labels.place(label, candidates);
+        labels.place(label, bar.series, candidates);
     }
 }
 
@@ -201,7 +201,7 @@ void PlaceLines(const ChartData& data, double slot, FontMeasure& measure, ChartG
             candidates.push_back(above.translated(0, -k * h / 2));
             candidates.push_back(below.translated(0, k * h / 2));
         }
-        labels.place(label, candidates);
+        labels.place(label, p.series, candidates);
     }
 }
 
@@ -339,7 +339,11 @@ void drawChart(const Chart& chart, const QRectF& frame, int page, DisplayListWri
     for (const ChartGeometry::Text& t : g.texts) {
         // Value texts may be wider than their bar: centred over it, never cut.
         const bool cut = t.role == ChartGeometry::Text::CategoryLabel;
-        writer.text(page, t.frame, t.text, font, t.align, cut);
+        // A point's text may sit under its point or near another line's: in
+        // its line's colour it reads as that line's.
+        const bool linha = chart.style() == Chart::Style::Lines && t.role == ChartGeometry::Text::ValueLabel;
+        const int fonte = linha ? writer.fontIndex(chart.font().colored(color(t.series))) : font;
+        writer.text(page, t.frame, t.text, fonte, t.align, cut);
     }
 }
 

@@ -110,6 +110,7 @@ struct ChartGeometry {
         QString text;
         QRectF frame;
         Align align;
+        int series = -1;  // a value's text: its series
     };
     struct LegendKey {
         int series;
