@@ -29,11 +29,7 @@ QString FiltroEmpresa(const QString& coluna)
 // One row per priced weighing line of a slaughter lot of a settlement that is
 // not cancelled, with its share of the settlement's total value.
 //
-// The lines of the period (LINHAS: the priced lines, their lots, orders and
-// settlements) are read once; the species, kind, group and company, a few
-// rows each, are joined to them afterwards: among the lines' own tables
-// SQLite would start from the smallest and read the period's lots once per
-// species. What a line needs from
+// The lines of the period (LINHAS) are read once; what a line needs from
 // other tables comes from sets summed once per key of those lines and joined
 // to them: the quartered weight per lot and class (QT), the term of the
 // order's settlements (PA) and of its planned payment forms (PO), the
@@ -62,8 +58,14 @@ QStringList SqlLinhasAbate(const tdb::Dialect& d, const QString& filtroPeriodo)
     return {
         "WITH LINHAS AS (",
         "        SELECT OC.CODIGO_EMPRESA,",
+        "               EMP.RAZAO_SOCIAL,",
         "               LA.DATA,",
         "               OC.DATA_ABATE,",
+        "               E.SEXO,",
+        "               GE.ID_GRUPO_ESPECIE,",
+        "               GE.DESCRICAO DESCRICAO_GRUPO_ESPECIE,",
+        "               G.ID_GENERO,",
+        "               G.DESCRICAO DESCRICAO_GENERO,",
         "               A.ID_ACERTO,",
         "               OC.ID_ORDEM_COMPRA_GADO,",
         "               LA.ID_LOTE_ABATE,",
@@ -81,10 +83,20 @@ QStringList SqlLinhasAbate(const tdb::Dialect& d, const QString& filtroPeriodo)
         "          FROM TALVO_PEC.LOTE_ABATE_PRECO LO,",
         "               TALVO_PEC.LOTE_ABATE LA,",
         "               TALVO_PEC.ORDEM_COMPRA_GADO OC,",
+        "               TALVO_PEC.CLASSIFICACAO_PESAGEM CA,",
+        "               TALVO_PEC.ESPECIE_GADO E,",
+        "               TALVO_PEC.GRUPO_ESPECIE GE,",
+        "               TALVO_PEC.GENERO G,",
+        "               TALVO_FIS.EMPRESA EMP,",
         "               TALVO_PEC.ACERTO_LOTE AL,",
         "               TALVO_PEC.ACERTO A",
-        "         WHERE LO.ID_LOTE_ABATE = LA.ID_LOTE_ABATE",
+        "         WHERE CA.ID_CLASSIFICACAO_PESAGEM = LO.ID_CLASSIFICACAO_PESAGEM",
+        "           AND LO.ID_LOTE_ABATE = LA.ID_LOTE_ABATE",
+        "           AND E.ID_ESPECIE_GADO = CA.ID_ESPECIE_GADO",
+        "           AND GE.ID_GRUPO_ESPECIE = E.ID_GRUPO_ESPECIE",
+        "           AND G.ID_GENERO = E.ID_GENERO",
         "           AND OC.ID_ORDEM_COMPRA_GADO = LA.ID_ORDEM_COMPRA_GADO",
+        "           AND EMP.CODIGO_EMPRESA = OC.CODIGO_EMPRESA",
         "           AND LA.ID_LOTE_ABATE = AL.ID_LOTE_ABATE",
         "           AND A.ID_ACERTO = AL.ID_ACERTO",
         "           AND " + FiltroEmpresa("oc.CODIGO_EMPRESA"),
@@ -133,14 +145,14 @@ QStringList SqlLinhasAbate(const tdb::Dialect& d, const QString& filtroPeriodo)
         "       END VALOR_TOTAL",
         "  FROM (SELECT L.*, SUM(L.VALOR_BRUTO) OVER (PARTITION BY L.ID_ACERTO) SOMA_BRUTO",
         "  FROM (SELECT LINHAS.CODIGO_EMPRESA,",
-        "               EMP.RAZAO_SOCIAL,",
+        "               LINHAS.RAZAO_SOCIAL,",
         "               LINHAS.DATA,",
         "               LINHAS.DATA_ABATE,",
-        "               E.SEXO,",
-        "               GE.ID_GRUPO_ESPECIE,",
-        "               GE.DESCRICAO DESCRICAO_GRUPO_ESPECIE,",
-        "               G.ID_GENERO,",
-        "               G.DESCRICAO DESCRICAO_GENERO,",
+        "               LINHAS.SEXO,",
+        "               LINHAS.ID_GRUPO_ESPECIE,",
+        "               LINHAS.DESCRICAO_GRUPO_ESPECIE,",
+        "               LINHAS.ID_GENERO,",
+        "               LINHAS.DESCRICAO_GENERO,",
         "               LINHAS.ID_ACERTO,",
         "               LINHAS.ID_ORDEM_COMPRA_GADO,",
         "               LINHAS.CABECAS,",
@@ -156,11 +168,6 @@ QStringList SqlLinhasAbate(const tdb::Dialect& d, const QString& filtroPeriodo)
         "                      LINHAS.PESO * LINHAS.VALOR_UNITARIO) VALOR_BRUTO,",
         "               AC.VALOR_ACERTO",
         "          FROM LINHAS",
-        "          JOIN TALVO_PEC.CLASSIFICACAO_PESAGEM CA ON CA.ID_CLASSIFICACAO_PESAGEM = LINHAS.ID_CLASSIFICACAO_PESAGEM",
-        "          JOIN TALVO_PEC.ESPECIE_GADO E ON E.ID_ESPECIE_GADO = CA.ID_ESPECIE_GADO",
-        "          JOIN TALVO_PEC.GRUPO_ESPECIE GE ON GE.ID_GRUPO_ESPECIE = E.ID_GRUPO_ESPECIE",
-        "          JOIN TALVO_PEC.GENERO G ON G.ID_GENERO = E.ID_GENERO",
-        "          JOIN TALVO_FIS.EMPRESA EMP ON EMP.CODIGO_EMPRESA = LINHAS.CODIGO_EMPRESA",
         "          JOIN AC ON AC.ID_ACERTO = LINHAS.ID_ACERTO",
         "          JOIN UC ON UC.CODIGO_EMPRESA = LINHAS.CODIGO_EMPRESA",
         "          LEFT JOIN QT ON QT.ID_LOTE_ABATE = LINHAS.ID_LOTE_ABATE",
