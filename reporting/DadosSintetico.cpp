@@ -28,48 +28,44 @@ QString FiltroEmpresa(const QString& coluna)
 }
 
 // One row per priced weighing line of a slaughter lot of a settlement that is
-// not cancelled, with its share of the settlement's total value.
-//
-// The lines of the period (LINHAS: the priced lines, their lots, orders and
-// settlements) are read once; the species, kind, group and company, a few
-// rows each, are joined to them afterwards: among the lines' own tables
-// SQLite would start from the smallest and read the period's lots once per
-// species. What a line needs from
-// other tables comes from sets summed once per key of those lines and joined
-// to them: the quartered weight per lot and class (QT), the term of the
-// order's settlements (PA) and of its planned payment forms (PO), the
-// settlement's total (AC) and the company's purchase unit (UC). Looked up per
-// line instead, each would run once for every line of the period. Each set
-// reaches its tables per key of the lines (lookupJoin): on a server that has
-// no statistics of the plant yet, a plain join would read every payment entry
-// of the plant. The routines run in grouped sets, which no backend merges
-// into the query that uses them, so they run once per key.
-//
-// The share is a window sum over the lines of the settlement that pass
-// `filtroPeriodo`, taken in a level of its own (W) over the lines (L) in
-// settlement order.
+// not cancelled, with its share of the settlement's total value. The share is
+// a window sum over the lines of the settlement that pass `filtroPeriodo`,
+// taken in a level of its own (W) over the lines (L) in settlement order.
+// Neither a sorted query nor one with a window function is merged into the
+// query above it, so the routines behind VALOR_ACERTO and VALOR_BRUTO run
+// once per line, not once per use of the column.
 // The quartered (cold) weight goes with the carcass line of its own class
 // only: the lot's whole weight on every line would count it once per line
 // and per class, and the cold-shrink percentage would turn meaningless.
-// The term averages whole seconds and divides by a day once, so that an
-// average of exactly k + 1/2 days reaches ROUND as exactly that.
 // Zero divisors are tested with CASE: some backends evaluate every argument
 // of DECODE, the division included. Amounts multiply before they divide
 // (weight x price / 15, gross x total / sum): a decimal division is finite,
 // and dividing first turns an exact half cent into a value just below it,
 // which ROUND then takes down.
+// The term averages whole seconds and divides by a day once, so that an
+// average of exactly k + 1/2 days reaches ROUND as exactly that.
+// The term's payment entries are looked up per settlement of the order
+// (lookupJoin): on a server that has no statistics of the plant yet, a plain
+// join reads every payment entry of the plant for every line.
 QStringList SqlLinhasAbate(const tdb::Dialect& d, const QString& filtroPeriodo)
 {
     return {
-        "WITH LINHAS AS (",
-        "        SELECT OC.CODIGO_EMPRESA,",
+        "SELECT W.*,",
+        "       CASE WHEN W.SOMA_BRUTO * W.VALOR_ACERTO = 0 THEN 0",
+        "            ELSE W.VALOR_BRUTO * W.VALOR_ACERTO / W.SOMA_BRUTO",
+        "       END VALOR_TOTAL",
+        "  FROM (SELECT L.*, SUM(L.VALOR_BRUTO) OVER (PARTITION BY L.ID_ACERTO) SOMA_BRUTO",
+        "  FROM (SELECT OC.CODIGO_EMPRESA,",
+        "               EMP.RAZAO_SOCIAL,",
         "               LA.DATA,",
         "               OC.DATA_ABATE,",
+        "               E.SEXO,",
+        "               GE.ID_GRUPO_ESPECIE,",
+        "               GE.DESCRICAO DESCRICAO_GRUPO_ESPECIE,",
+        "               G.ID_GENERO,",
+        "               G.DESCRICAO DESCRICAO_GENERO,",
         "               A.ID_ACERTO,",
         "               OC.ID_ORDEM_COMPRA_GADO,",
-        "               LA.ID_LOTE_ABATE,",
-        "               LO.ID_CLASSIFICACAO_PESAGEM,",
-        "               LO.TIPO_PESO,",
         "               CASE WHEN " + kPesagemDaBase + " THEN LO.QUANTIDADE ELSE 0 END CABECAS,",
         "               CASE WHEN " + kPesagemDaBase + " THEN LO.PESO / LO.QUANTIDADE ELSE 0 END PESO_CABECA,",
         "               DECODE(LO.TIPO_PESO, 'V', ROUND(LO.QUANTIDADE, 3), 0) CABECAS_VIVO,",
@@ -77,98 +73,53 @@ QStringList SqlLinhasAbate(const tdb::Dialect& d, const QString& filtroPeriodo)
         "               DECODE(LO.TIPO_PESO, 'V', 0, LO.QUANTIDADE) CABECAS_MORTO,",
         "               DECODE(LO.TIPO_PESO, 'V', 0, LO.PESO) PESO_MORTO,",
         "               DECODE(LO.TIPO_PESO, 'M', LO.PESO, 0) PESO_BRUTO,",
-        "               LO.PESO,",
-        "               LO.VALOR_UNITARIO",
+        // CASE, not DECODE: a function's arguments are all evaluated, and the
+        // sub-select would run for the live-weight lines too.
+        "               CASE WHEN LO.TIPO_PESO = 'M' THEN",
+        "                      NVL((SELECT SUM(Q.PESO)",
+        "                             FROM TALVO_PEC.REGISTRO_ABATE RA, TALVO_PCP.QUARTEIO Q",
+        "                            WHERE RA.ID_LOTE_ABATE = LA.ID_LOTE_ABATE",
+        "                              AND RA.ID_CLASSIFICACAO_PESAGEM = LO.ID_CLASSIFICACAO_PESAGEM",
+        "                              AND RA.ID_REGISTRO_ABATE = Q.ID_REGISTRO_ABATE), 0) ELSE 0 END PESO_QUARTEIO,",
+        "               ROUND(NVL((SELECT AVG(NVL(" + d.secondDiff("TP.DATA_VENCIMENTO_ORIGINAL", "TP.DATA_EMISSAO")
+            + ", FP.DIAS * 86400)) / 86400 PRAZO_MEDIO",
+        "                            FROM TALVO_PEC.ACERTO A",
+        "                            " + d.lookupJoin("TALVO_PEC.ACERTO_FORMA_PAGAMENTO", "AFP", "A.ID_ACERTO = AFP.ID_ACERTO"),
+        "                            LEFT JOIN TALVO_FIN.TITULO_PAGAR TP ON TP.SEQUENCIAL_TITULO_PAGAR = AFP.SEQUENCIAL_TITULO_PAGAR",
+        "                            LEFT JOIN TALVO_MAT.FORMA_PAGAMENTO FP ON FP.CODIGO_FORMA_PAGAMENTO = AFP.CODIGO_FORMA_PAGAMENTO",
+        "                           WHERE A.ID_ORDEM_COMPRA_GADO = LA.ID_ORDEM_COMPRA_GADO),",
+        "                         NVL((SELECT AVG(FP.DIAS)",
+        "                                FROM TALVO_PEC.FORMA_PAGAMENTO_ORDEM_COMPRA PO, TALVO_MAT.FORMA_PAGAMENTO FP",
+        "                               WHERE PO.ID_ORDEM_COMPRA_GADO = LA.ID_ORDEM_COMPRA_GADO",
+        "                                 AND FP.CODIGO_FORMA_PAGAMENTO = PO.CODIGO_FORMA_PAGAMENTO",
+        "                                 AND FP.DIAS <> 0), 0))) PRAZO_MEDIO,",
+        "               DECODE(" + d.function("talvo_pec.pkg_param_ordem_compra_gado.unidade_compra", {"oc.codigo_empresa"})
+            + ", '@', LO.PESO * LO.VALOR_UNITARIO / 15, LO.PESO * LO.VALOR_UNITARIO) VALOR_BRUTO,",
+        "               " + d.function("talvo_pec.pkg_acerto.valor_total_acerto", {"a.id_acerto"}) + " VALOR_ACERTO",
         "          FROM TALVO_PEC.LOTE_ABATE_PRECO LO,",
         "               TALVO_PEC.LOTE_ABATE LA,",
         "               TALVO_PEC.ORDEM_COMPRA_GADO OC,",
+        "               TALVO_PEC.CLASSIFICACAO_PESAGEM CA,",
+        "               TALVO_PEC.ESPECIE_GADO E,",
+        "               TALVO_PEC.GRUPO_ESPECIE GE,",
+        "               TALVO_PEC.GENERO G,",
+        "               TALVO_FIS.EMPRESA EMP,",
         "               TALVO_PEC.ACERTO_LOTE AL,",
         "               TALVO_PEC.ACERTO A",
-        "         WHERE LO.ID_LOTE_ABATE = LA.ID_LOTE_ABATE",
+        "         WHERE CA.ID_CLASSIFICACAO_PESAGEM = LO.ID_CLASSIFICACAO_PESAGEM",
+        "           AND LO.ID_LOTE_ABATE = LA.ID_LOTE_ABATE",
+        "           AND E.ID_ESPECIE_GADO = CA.ID_ESPECIE_GADO",
+        "           AND GE.ID_GRUPO_ESPECIE = E.ID_GRUPO_ESPECIE",
+        "           AND G.ID_GENERO = E.ID_GENERO",
         "           AND OC.ID_ORDEM_COMPRA_GADO = LA.ID_ORDEM_COMPRA_GADO",
+        "           AND EMP.CODIGO_EMPRESA = OC.CODIGO_EMPRESA",
         "           AND LA.ID_LOTE_ABATE = AL.ID_LOTE_ABATE",
         "           AND A.ID_ACERTO = AL.ID_ACERTO",
         "           AND " + FiltroEmpresa("oc.CODIGO_EMPRESA"),
         "           AND " + filtroPeriodo,
         "           AND A.CANCELADO = 0",
-        "           AND LO.QUANTIDADE > 0),",
-        // The lots' quartered weight per class, for the lots with carcass lines.
-        "     QT AS (",
-        "        SELECT RA.ID_LOTE_ABATE, RA.ID_CLASSIFICACAO_PESAGEM, SUM(Q.PESO) PESO",
-        "          FROM (SELECT DISTINCT LINHAS.ID_LOTE_ABATE FROM LINHAS WHERE LINHAS.TIPO_PESO = 'M') K",
-        "               " + d.lookupJoin("TALVO_PEC.REGISTRO_ABATE", "RA", "RA.ID_LOTE_ABATE = K.ID_LOTE_ABATE"),
-        "               " + d.lookupJoin("TALVO_PCP.QUARTEIO", "Q", "RA.ID_REGISTRO_ABATE = Q.ID_REGISTRO_ABATE"),
-        "         GROUP BY RA.ID_LOTE_ABATE, RA.ID_CLASSIFICACAO_PESAGEM),",
-        // First choice of the term: the payment entries of every settlement of
-        // the order, cancelled ones included.
-        "     PA AS (",
-        "        SELECT K.ID_ORDEM_COMPRA_GADO,",
-        "               AVG(NVL(" + d.secondDiff("TP.DATA_VENCIMENTO_ORIGINAL", "TP.DATA_EMISSAO") + ", FP.DIAS * 86400)) / 86400 PRAZO_MEDIO",
-        "          FROM (SELECT DISTINCT LINHAS.ID_ORDEM_COMPRA_GADO FROM LINHAS) K",
-        "               " + d.lookupJoin("TALVO_PEC.ACERTO", "A", "A.ID_ORDEM_COMPRA_GADO = K.ID_ORDEM_COMPRA_GADO"),
-        "               " + d.lookupJoin("TALVO_PEC.ACERTO_FORMA_PAGAMENTO", "AFP", "A.ID_ACERTO = AFP.ID_ACERTO"),
-        "               LEFT JOIN TALVO_FIN.TITULO_PAGAR TP ON TP.SEQUENCIAL_TITULO_PAGAR = AFP.SEQUENCIAL_TITULO_PAGAR",
-        "               LEFT JOIN TALVO_MAT.FORMA_PAGAMENTO FP ON FP.CODIGO_FORMA_PAGAMENTO = AFP.CODIGO_FORMA_PAGAMENTO",
-        "         GROUP BY K.ID_ORDEM_COMPRA_GADO),",
-        // Second choice: the order's planned payment forms that are not immediate.
-        "     PO AS (",
-        "        SELECT K.ID_ORDEM_COMPRA_GADO, AVG(FP.DIAS) PRAZO_MEDIO",
-        "          FROM (SELECT DISTINCT LINHAS.ID_ORDEM_COMPRA_GADO FROM LINHAS) K",
-        "               " + d.lookupJoin("TALVO_PEC.FORMA_PAGAMENTO_ORDEM_COMPRA", "PO", "PO.ID_ORDEM_COMPRA_GADO = K.ID_ORDEM_COMPRA_GADO"),
-        "               JOIN TALVO_MAT.FORMA_PAGAMENTO FP ON FP.CODIGO_FORMA_PAGAMENTO = PO.CODIGO_FORMA_PAGAMENTO",
-        "         WHERE FP.DIAS <> 0",
-        "         GROUP BY K.ID_ORDEM_COMPRA_GADO),",
-        // The routines once per settlement and per company, not once per line.
-        "     AC AS (",
-        "        SELECT LINHAS.ID_ACERTO, " + d.function("talvo_pec.pkg_acerto.valor_total_acerto", {"LINHAS.ID_ACERTO"}) + " VALOR_ACERTO",
-        "          FROM LINHAS",
-        "         GROUP BY LINHAS.ID_ACERTO),",
-        "     UC AS (",
-        "        SELECT LINHAS.CODIGO_EMPRESA,",
-        "               " + d.function("talvo_pec.pkg_param_ordem_compra_gado.unidade_compra", {"LINHAS.CODIGO_EMPRESA"}) + " UNIDADE_COMPRA",
-        "          FROM LINHAS",
-        "         GROUP BY LINHAS.CODIGO_EMPRESA)",
-        "SELECT W.*,",
-        "       CASE WHEN W.SOMA_BRUTO * W.VALOR_ACERTO = 0 THEN 0",
-        "            ELSE W.VALOR_BRUTO * W.VALOR_ACERTO / W.SOMA_BRUTO",
-        "       END VALOR_TOTAL",
-        "  FROM (SELECT L.*, SUM(L.VALOR_BRUTO) OVER (PARTITION BY L.ID_ACERTO) SOMA_BRUTO",
-        "  FROM (SELECT LINHAS.CODIGO_EMPRESA,",
-        "               EMP.RAZAO_SOCIAL,",
-        "               LINHAS.DATA,",
-        "               LINHAS.DATA_ABATE,",
-        "               E.SEXO,",
-        "               GE.ID_GRUPO_ESPECIE,",
-        "               GE.DESCRICAO DESCRICAO_GRUPO_ESPECIE,",
-        "               G.ID_GENERO,",
-        "               G.DESCRICAO DESCRICAO_GENERO,",
-        "               LINHAS.ID_ACERTO,",
-        "               LINHAS.ID_ORDEM_COMPRA_GADO,",
-        "               LINHAS.CABECAS,",
-        "               LINHAS.PESO_CABECA,",
-        "               LINHAS.CABECAS_VIVO,",
-        "               LINHAS.PESO_VIVO,",
-        "               LINHAS.CABECAS_MORTO,",
-        "               LINHAS.PESO_MORTO,",
-        "               LINHAS.PESO_BRUTO,",
-        "               CASE WHEN LINHAS.TIPO_PESO = 'M' THEN NVL(QT.PESO, 0) ELSE 0 END PESO_QUARTEIO,",
-        "               ROUND(NVL(PA.PRAZO_MEDIO, NVL(PO.PRAZO_MEDIO, 0))) PRAZO_MEDIO,",
-        "               DECODE(UC.UNIDADE_COMPRA, '@', LINHAS.PESO * LINHAS.VALOR_UNITARIO / 15,",
-        "                      LINHAS.PESO * LINHAS.VALOR_UNITARIO) VALOR_BRUTO,",
-        "               AC.VALOR_ACERTO",
-        "          FROM LINHAS",
-        "          JOIN TALVO_PEC.CLASSIFICACAO_PESAGEM CA ON CA.ID_CLASSIFICACAO_PESAGEM = LINHAS.ID_CLASSIFICACAO_PESAGEM",
-        "          JOIN TALVO_PEC.ESPECIE_GADO E ON E.ID_ESPECIE_GADO = CA.ID_ESPECIE_GADO",
-        "          JOIN TALVO_PEC.GRUPO_ESPECIE GE ON GE.ID_GRUPO_ESPECIE = E.ID_GRUPO_ESPECIE",
-        "          JOIN TALVO_PEC.GENERO G ON G.ID_GENERO = E.ID_GENERO",
-        "          JOIN TALVO_FIS.EMPRESA EMP ON EMP.CODIGO_EMPRESA = LINHAS.CODIGO_EMPRESA",
-        "          JOIN AC ON AC.ID_ACERTO = LINHAS.ID_ACERTO",
-        "          JOIN UC ON UC.CODIGO_EMPRESA = LINHAS.CODIGO_EMPRESA",
-        "          LEFT JOIN QT ON QT.ID_LOTE_ABATE = LINHAS.ID_LOTE_ABATE",
-        "                      AND QT.ID_CLASSIFICACAO_PESAGEM = LINHAS.ID_CLASSIFICACAO_PESAGEM",
-        "          LEFT JOIN PA ON PA.ID_ORDEM_COMPRA_GADO = LINHAS.ID_ORDEM_COMPRA_GADO",
-        "          LEFT JOIN PO ON PO.ID_ORDEM_COMPRA_GADO = LINHAS.ID_ORDEM_COMPRA_GADO",
-        "         ORDER BY LINHAS.ID_ACERTO) L) W",
+        "           AND LO.QUANTIDADE > 0",
+        "         ORDER BY A.ID_ACERTO) L) W",
         " ORDER BY W.ID_ACERTO",
     };
 }

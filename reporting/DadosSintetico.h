@@ -23,7 +23,7 @@ public:
     tdb::Query Q_Abate;
     tdb::Query Q_Compras;
     tdb::Query Q_ValorPorPrazo;   // one row per term, highest first
-    tdb::DataSet Q_ResumoPorPrazoPagamento;  // in memory, one row per bracket (and "Fora das faixas")
+    tdb::DataSet Q_ResumoPorPrazoPagamento;  // in memory, one row per bracket
 
     // The whole run: opens the three report queries, warns and aborts
     // silently when the period has neither slaughter nor purchases, then
