@@ -66,6 +66,7 @@ QStringList SqlLinhasAbate(const tdb::Dialect& d, const QString& filtroPeriodo)
         "               G.DESCRICAO DESCRICAO_GENERO,",
         "               A.ID_ACERTO,",
         "               OC.ID_ORDEM_COMPRA_GADO,",
+        "               LA.ID_LOTE_ABATE,",
         "               CASE WHEN " + kPesagemDaBase + " THEN LO.QUANTIDADE ELSE 0 END CABECAS,",
         "               CASE WHEN " + kPesagemDaBase + " THEN LO.PESO / LO.QUANTIDADE ELSE 0 END PESO_CABECA,",
         "               DECODE(LO.TIPO_PESO, 'V', ROUND(LO.QUANTIDADE, 3), 0) CABECAS_VIVO,",
