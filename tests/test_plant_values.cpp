@@ -364,20 +364,26 @@ const char* const kComparaPlanilha = R"PY(
 import json, sys, openpyxl
 rows = json.load(open(sys.argv[2]))['Q_Analitico']
 ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
-titles = [str(c.value).upper() for c in ws[1]]
 assert ws.max_row - 1 == len(rows), (ws.max_row - 1, len(rows))
+# The title cells carry the report's captions, so each numeric field of the
+# JSON is looked for among the workbook's columns: it must equal one of them
+# in every row.
+columns = [[ws.cell(row=r + 2, column=c + 1).value for r in range(len(rows))] for c in range(ws.max_column)]
+assert ws.max_column == len(rows[0]), (ws.max_column, len(rows[0]))
+def same(got, want):
+    if isinstance(want, bool) or not isinstance(want, (int, float)):
+        return True
+    return isinstance(got, (int, float)) and not isinstance(got, bool) and abs(got - want) <= 1e-12 * max(1.0, abs(want))
 differ = numeric = 0
-for r, row in enumerate(rows):
-    for c, title in enumerate(titles):
-        want = row[title]
-        if isinstance(want, bool) or not isinstance(want, (int, float)):
-            continue
-        numeric += 1
-        got = ws.cell(row=r + 2, column=c + 1).value
-        if not isinstance(got, (int, float)) or abs(got - want) > 1e-12 * max(1.0, abs(want)):
-            differ += 1
-            if differ <= 10:
-                print('row %d %s: workbook %r, JSON %r' % (r, title, got, want))
+for key in rows[0].keys():
+    want = [row[key] for row in rows]
+    cells = sum(1 for w in want if isinstance(w, (int, float)) and not isinstance(w, bool))
+    if cells == 0:
+        continue
+    numeric += cells
+    if not any(all(same(g, w) for g, w in zip(col, want)) for col in columns):
+        differ += cells
+        print('%s: no column of the workbook holds its values' % key)
 print('differ %d of %d' % (differ, numeric))
 )PY";
 

@@ -944,6 +944,10 @@ TEST_F(PostgresPlant, TablesHaveTheSameColumnsAsOnSqlite)
                                                                   "WHERE table_schema = ? AND table_name = ? ORDER BY ordinal_position"),
                                                    {schema, t[0].toString().toLower()}))
                 pgColumns << c[0].toString();
+            // The server keys each connection's host parameters by a column;
+            // an embedded plant keeps them in a temporary table per connection.
+            if (schema == QLatin1String("talvo") && t[0].toString().compare(QLatin1String("talvo_session"), Qt::CaseInsensitive) == 0)
+                pgColumns.removeAll(QStringLiteral("sessao"));
             EXPECT_EQ(pgColumns, sqliteColumns) << schema.toStdString() << "." << t[0].toString().toStdString();
         }
     }
