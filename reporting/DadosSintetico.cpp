@@ -27,102 +27,183 @@ QString FiltroEmpresa(const QString& coluna)
     return QStringLiteral("((:CODIGO_EMPRESA = 0 AND %1 IS NOT NULL) OR %1 = :CODIGO_EMPRESA)").arg(coluna);
 }
 
-// One row per priced weighing line of a slaughter lot of a settlement that is
-// not cancelled, with its share of the settlement's total value. The share is
-// a window sum over the lines of the settlement that pass `filtroPeriodo`,
-// taken in a level of its own (W) over the lines (L) in settlement order.
-// Neither a sorted query nor one with a window function is merged into the
-// query above it, so the routines behind VALOR_ACERTO and VALOR_BRUTO run
-// once per line, not once per use of the column.
-// The quartered (cold) weight goes with the carcass line of its own class
-// only: the lot's whole weight on every line would count it once per line
-// and per class, and the cold-shrink percentage would turn meaningless.
-// Zero divisors are tested with CASE: some backends evaluate every argument
-// of DECODE, the division included. Amounts multiply before they divide
-// (weight x price / 15, gross x total / sum): a decimal division is finite,
-// and dividing first turns an exact half cent into a value just below it,
-// which ROUND then takes down.
+// The sets a priced weighing line of a slaughter lot of a settlement that is
+// not cancelled needs, read once per report statement:
+//   UC       the purchase unit of each company the company filter keeps;
+//   LINHAS   the lines of the period (`filtroPeriodo`), with the ids of their
+//            species' group and kind, their sex and their gross value;
+//   ACERTOS  per settlement of the lines: the gross value of its lines and
+//            its total (the routine runs once per settlement);
+//   ORDENS   per order of the lines (CHAVES_ORDEM): the payment term, the average of the
+//            payment entries of its settlements (cancelled ones included:
+//            due date as first agreed minus issue date of the payable, else
+//            the days of the form), else of its planned forms that are not
+//            immediate, else 0, rounded to whole days;
+//   QT       per lot with carcass lines and class: the quartered weight.
+// Looked up per line instead, each set would run once for every line of the
+// period. A set reaches its tables per key of the lines (lookupJoin): on a
+// server that has no statistics of the plant yet, a plain join would read
+// every payment entry of the plant.
+// The lines come first in every join (CROSS JOIN fixes the order on SQLite):
+// without statistics SQLite starts from the smallest table, the six species,
+// and reads the period's lots once per species.
+// The lines keep only ids; the descriptions are joined to the sums, so the
+// sorts and sums carry narrow rows. The species' group and kind and the
+// company are still joined to each line (without their texts): a line
+// without them counts nowhere, not even in its settlement's gross value.
 // The term averages whole seconds and divides by a day once, so that an
-// average of exactly k + 1/2 days reaches ROUND as exactly that.
-// The term's payment entries are looked up per settlement of the order
-// (lookupJoin): on a server that has no statistics of the plant yet, a plain
-// join reads every payment entry of the plant for every line.
-QStringList SqlLinhasAbate(const tdb::Dialect& d, const QString& filtroPeriodo)
+// average of exactly k + 1/2 days reaches ROUND as exactly that. Amounts
+// multiply before they divide (weight x price / 15, gross x total / sum): a
+// decimal division is finite, and dividing first turns an exact half cent
+// into a value just below it, which ROUND then takes down.
+QStringList SqlConjuntosAbate(const tdb::Dialect& d, const QString& filtroPeriodo)
 {
     return {
-        "SELECT W.*,",
-        "       CASE WHEN W.SOMA_BRUTO * W.VALOR_ACERTO = 0 THEN 0",
-        "            ELSE W.VALOR_BRUTO * W.VALOR_ACERTO / W.SOMA_BRUTO",
-        "       END VALOR_TOTAL",
-        "  FROM (SELECT L.*, SUM(L.VALOR_BRUTO) OVER (PARTITION BY L.ID_ACERTO) SOMA_BRUTO",
-        "  FROM (SELECT OC.CODIGO_EMPRESA,",
-        "               EMP.RAZAO_SOCIAL,",
+        "WITH UC AS MATERIALIZED (",
+        "        SELECT EMP.CODIGO_EMPRESA,",
+        "               " + d.function("talvo_pec.pkg_param_ordem_compra_gado.unidade_compra", {"EMP.CODIGO_EMPRESA"})
+            + " UNIDADE_COMPRA",
+        "          FROM TALVO_FIS.EMPRESA EMP",
+        "         WHERE " + FiltroEmpresa("EMP.CODIGO_EMPRESA") + "),",
+        "     LINHAS AS MATERIALIZED (",
+        "        SELECT OC.CODIGO_EMPRESA,",
         "               LA.DATA,",
         "               OC.DATA_ABATE,",
+        "               E.ID_GRUPO_ESPECIE,",
+        "               E.ID_GENERO,",
         "               E.SEXO,",
-        "               GE.ID_GRUPO_ESPECIE,",
-        "               GE.DESCRICAO DESCRICAO_GRUPO_ESPECIE,",
-        "               G.ID_GENERO,",
-        "               G.DESCRICAO DESCRICAO_GENERO,",
         "               A.ID_ACERTO,",
         "               OC.ID_ORDEM_COMPRA_GADO,",
         "               LA.ID_LOTE_ABATE,",
+        "               LO.ID_CLASSIFICACAO_PESAGEM,",
+        "               LO.TIPO_PESO,",
         "               CASE WHEN " + kPesagemDaBase + " THEN LO.QUANTIDADE ELSE 0 END CABECAS,",
         "               CASE WHEN " + kPesagemDaBase + " THEN LO.PESO / LO.QUANTIDADE ELSE 0 END PESO_CABECA,",
-        "               DECODE(LO.TIPO_PESO, 'V', ROUND(LO.QUANTIDADE, 3), 0) CABECAS_VIVO,",
-        "               DECODE(LO.TIPO_PESO, 'V', LO.PESO, 0) PESO_VIVO,",
-        "               DECODE(LO.TIPO_PESO, 'V', 0, LO.QUANTIDADE) CABECAS_MORTO,",
-        "               DECODE(LO.TIPO_PESO, 'V', 0, LO.PESO) PESO_MORTO,",
-        "               DECODE(LO.TIPO_PESO, 'M', LO.PESO, 0) PESO_BRUTO,",
-        // CASE, not DECODE: a function's arguments are all evaluated, and the
-        // sub-select would run for the live-weight lines too.
-        "               CASE WHEN LO.TIPO_PESO = 'M' THEN",
-        "                      NVL((SELECT SUM(Q.PESO)",
-        "                             FROM TALVO_PEC.REGISTRO_ABATE RA, TALVO_PCP.QUARTEIO Q",
-        "                            WHERE RA.ID_LOTE_ABATE = LA.ID_LOTE_ABATE",
-        "                              AND RA.ID_CLASSIFICACAO_PESAGEM = LO.ID_CLASSIFICACAO_PESAGEM",
-        "                              AND RA.ID_REGISTRO_ABATE = Q.ID_REGISTRO_ABATE), 0) ELSE 0 END PESO_QUARTEIO,",
-        "               ROUND(NVL((SELECT AVG(NVL(" + d.secondDiff("TP.DATA_VENCIMENTO_ORIGINAL", "TP.DATA_EMISSAO")
-            + ", FP.DIAS * 86400)) / 86400 PRAZO_MEDIO",
-        "                            FROM TALVO_PEC.ACERTO A",
-        "                            " + d.lookupJoin("TALVO_PEC.ACERTO_FORMA_PAGAMENTO", "AFP", "A.ID_ACERTO = AFP.ID_ACERTO"),
-        "                            LEFT JOIN TALVO_FIN.TITULO_PAGAR TP ON TP.SEQUENCIAL_TITULO_PAGAR = AFP.SEQUENCIAL_TITULO_PAGAR",
-        "                            LEFT JOIN TALVO_MAT.FORMA_PAGAMENTO FP ON FP.CODIGO_FORMA_PAGAMENTO = AFP.CODIGO_FORMA_PAGAMENTO",
-        "                           WHERE A.ID_ORDEM_COMPRA_GADO = LA.ID_ORDEM_COMPRA_GADO),",
-        "                         NVL((SELECT AVG(FP.DIAS)",
-        "                                FROM TALVO_PEC.FORMA_PAGAMENTO_ORDEM_COMPRA PO, TALVO_MAT.FORMA_PAGAMENTO FP",
-        "                               WHERE PO.ID_ORDEM_COMPRA_GADO = LA.ID_ORDEM_COMPRA_GADO",
-        "                                 AND FP.CODIGO_FORMA_PAGAMENTO = PO.CODIGO_FORMA_PAGAMENTO",
-        "                                 AND FP.DIAS <> 0), 0))) PRAZO_MEDIO,",
-        "               DECODE(" + d.function("talvo_pec.pkg_param_ordem_compra_gado.unidade_compra", {"oc.codigo_empresa"})
-            + ", '@', LO.PESO * LO.VALOR_UNITARIO / 15, LO.PESO * LO.VALOR_UNITARIO) VALOR_BRUTO,",
-        "               " + d.function("talvo_pec.pkg_acerto.valor_total_acerto", {"a.id_acerto"}) + " VALOR_ACERTO",
-        "          FROM TALVO_PEC.LOTE_ABATE_PRECO LO,",
-        "               TALVO_PEC.LOTE_ABATE LA,",
-        "               TALVO_PEC.ORDEM_COMPRA_GADO OC,",
-        "               TALVO_PEC.CLASSIFICACAO_PESAGEM CA,",
-        "               TALVO_PEC.ESPECIE_GADO E,",
-        "               TALVO_PEC.GRUPO_ESPECIE GE,",
-        "               TALVO_PEC.GENERO G,",
-        "               TALVO_FIS.EMPRESA EMP,",
-        "               TALVO_PEC.ACERTO_LOTE AL,",
-        "               TALVO_PEC.ACERTO A",
-        "         WHERE CA.ID_CLASSIFICACAO_PESAGEM = LO.ID_CLASSIFICACAO_PESAGEM",
+        "               CASE WHEN LO.TIPO_PESO = 'V' THEN ROUND(LO.QUANTIDADE, 3) ELSE 0 END CABECAS_VIVO,",
+        "               CASE WHEN LO.TIPO_PESO = 'V' THEN LO.PESO ELSE 0 END PESO_VIVO,",
+        "               CASE WHEN LO.TIPO_PESO = 'V' THEN 0 ELSE LO.QUANTIDADE END CABECAS_MORTO,",
+        "               CASE WHEN LO.TIPO_PESO = 'V' THEN 0 ELSE LO.PESO END PESO_MORTO,",
+        "               CASE WHEN LO.TIPO_PESO = 'M' THEN LO.PESO ELSE 0 END PESO_BRUTO,",
+        "               CASE WHEN UC.UNIDADE_COMPRA = '@' THEN LO.PESO * LO.VALOR_UNITARIO / 15",
+        "                    ELSE LO.PESO * LO.VALOR_UNITARIO END VALOR_BRUTO",
+        "          FROM TALVO_PEC.LOTE_ABATE LA",
+        "         CROSS JOIN TALVO_PEC.ORDEM_COMPRA_GADO OC",
+        "         CROSS JOIN UC",
+        "         CROSS JOIN TALVO_PEC.ACERTO_LOTE AL",
+        "         CROSS JOIN TALVO_PEC.ACERTO A",
+        "         CROSS JOIN TALVO_PEC.LOTE_ABATE_PRECO LO",
+        "         CROSS JOIN TALVO_PEC.CLASSIFICACAO_PESAGEM CA",
+        "         CROSS JOIN TALVO_PEC.ESPECIE_GADO E",
+        "         CROSS JOIN TALVO_PEC.GRUPO_ESPECIE GE",
+        "         CROSS JOIN TALVO_PEC.GENERO G",
+        "         WHERE OC.ID_ORDEM_COMPRA_GADO = LA.ID_ORDEM_COMPRA_GADO",
+        "           AND UC.CODIGO_EMPRESA = OC.CODIGO_EMPRESA",
+        "           AND AL.ID_LOTE_ABATE = LA.ID_LOTE_ABATE",
+        "           AND A.ID_ACERTO = AL.ID_ACERTO",
         "           AND LO.ID_LOTE_ABATE = LA.ID_LOTE_ABATE",
+        "           AND CA.ID_CLASSIFICACAO_PESAGEM = LO.ID_CLASSIFICACAO_PESAGEM",
         "           AND E.ID_ESPECIE_GADO = CA.ID_ESPECIE_GADO",
         "           AND GE.ID_GRUPO_ESPECIE = E.ID_GRUPO_ESPECIE",
         "           AND G.ID_GENERO = E.ID_GENERO",
-        "           AND OC.ID_ORDEM_COMPRA_GADO = LA.ID_ORDEM_COMPRA_GADO",
-        "           AND EMP.CODIGO_EMPRESA = OC.CODIGO_EMPRESA",
-        "           AND LA.ID_LOTE_ABATE = AL.ID_LOTE_ABATE",
-        "           AND A.ID_ACERTO = AL.ID_ACERTO",
-        "           AND " + FiltroEmpresa("oc.CODIGO_EMPRESA"),
+        "           AND " + FiltroEmpresa("OC.CODIGO_EMPRESA"),
         "           AND " + filtroPeriodo,
         "           AND A.CANCELADO = 0",
-        "           AND LO.QUANTIDADE > 0",
-        "         ORDER BY A.ID_ACERTO) L) W",
-        " ORDER BY W.ID_ACERTO",
+        "           AND LO.QUANTIDADE > 0),",
+        "     ACERTOS AS MATERIALIZED (",
+        "        SELECT LINHAS.ID_ACERTO,",
+        "               SUM(LINHAS.VALOR_BRUTO) SOMA_BRUTO,",
+        "               " + d.function("talvo_pec.pkg_acerto.valor_total_acerto", {"LINHAS.ID_ACERTO"}) + " VALOR_ACERTO",
+        "          FROM LINHAS",
+        "         GROUP BY LINHAS.ID_ACERTO),",
+        "     CHAVES_ORDEM AS MATERIALIZED (",
+        "        SELECT DISTINCT LINHAS.ID_ORDEM_COMPRA_GADO FROM LINHAS),",
+        "     ORDENS AS MATERIALIZED (",
+        "        SELECT K.ID_ORDEM_COMPRA_GADO, ROUND(NVL(PA.PRAZO_MEDIO, NVL(PO.PRAZO_MEDIO, 0))) PRAZO_MEDIO",
+        "          FROM CHAVES_ORDEM K",
+        "          " + d.derivedSetJoin() + " (SELECT K.ID_ORDEM_COMPRA_GADO,",
+        "                            AVG(NVL(" + d.secondDiff("TP.DATA_VENCIMENTO_ORIGINAL", "TP.DATA_EMISSAO")
+            + ", FP.DIAS * 86400)) / 86400 PRAZO_MEDIO",
+        "                       FROM CHAVES_ORDEM K",
+        "                       " + d.lookupJoin("TALVO_PEC.ACERTO", "A", "A.ID_ORDEM_COMPRA_GADO = K.ID_ORDEM_COMPRA_GADO"),
+        "                       " + d.lookupJoin("TALVO_PEC.ACERTO_FORMA_PAGAMENTO", "AFP", "AFP.ID_ACERTO = A.ID_ACERTO"),
+        "                       LEFT JOIN TALVO_FIN.TITULO_PAGAR TP ON TP.SEQUENCIAL_TITULO_PAGAR = AFP.SEQUENCIAL_TITULO_PAGAR",
+        "                       LEFT JOIN TALVO_MAT.FORMA_PAGAMENTO FP ON FP.CODIGO_FORMA_PAGAMENTO = AFP.CODIGO_FORMA_PAGAMENTO",
+        "                      GROUP BY K.ID_ORDEM_COMPRA_GADO) PA",
+        "            ON PA.ID_ORDEM_COMPRA_GADO = K.ID_ORDEM_COMPRA_GADO",
+        "          " + d.derivedSetJoin() + " (SELECT K.ID_ORDEM_COMPRA_GADO, AVG(FP.DIAS) PRAZO_MEDIO",
+        "                       FROM CHAVES_ORDEM K",
+        "                       " + d.lookupJoin("TALVO_PEC.FORMA_PAGAMENTO_ORDEM_COMPRA", "PO",
+                                            "PO.ID_ORDEM_COMPRA_GADO = K.ID_ORDEM_COMPRA_GADO"),
+        "                       JOIN TALVO_MAT.FORMA_PAGAMENTO FP ON FP.CODIGO_FORMA_PAGAMENTO = PO.CODIGO_FORMA_PAGAMENTO",
+        "                      WHERE FP.DIAS <> 0",
+        "                      GROUP BY K.ID_ORDEM_COMPRA_GADO) PO",
+        "            ON PO.ID_ORDEM_COMPRA_GADO = K.ID_ORDEM_COMPRA_GADO),",
+        "     QT AS MATERIALIZED (",
+        "        SELECT RA.ID_LOTE_ABATE, RA.ID_CLASSIFICACAO_PESAGEM, SUM(Q.PESO) PESO",
+        "          FROM (SELECT DISTINCT LINHAS.ID_LOTE_ABATE FROM LINHAS WHERE LINHAS.TIPO_PESO = 'M') K",
+        "          " + d.lookupJoin("TALVO_PEC.REGISTRO_ABATE", "RA", "RA.ID_LOTE_ABATE = K.ID_LOTE_ABATE"),
+        "          " + d.lookupJoin("TALVO_PCP.QUARTEIO", "Q", "Q.ID_REGISTRO_ABATE = RA.ID_REGISTRO_ABATE"),
+        "         GROUP BY RA.ID_LOTE_ABATE, RA.ID_CLASSIFICACAO_PESAGEM)",
     };
+}
+
+// Each line with its sets (alias L, AC, O, QT), for the levels that sum or
+// list them. The quartered (cold) weight goes with the carcass line of its
+// own class only: the lot's whole weight on every line would count it once
+// per line and per class, and the cold-shrink percentage would turn
+// meaningless. The line's share of its settlement's total is its gross value
+// over the gross value of the settlement's lines in the period.
+const QString kQuarteioDaLinha = QStringLiteral("CASE WHEN L.TIPO_PESO = 'M' THEN NVL(QT.PESO, 0) ELSE 0 END");
+const QString kValorDaLinha = QStringLiteral(
+    "CASE WHEN AC.SOMA_BRUTO * AC.VALOR_ACERTO = 0 THEN 0 ELSE L.VALOR_BRUTO * AC.VALOR_ACERTO / AC.SOMA_BRUTO END");
+
+// Every line has its settlement and its order among the sets; a quartered
+// class without lines of its own is left out.
+QStringList SqlLinhasComConjuntos(const tdb::Dialect& d, const QString& margem)
+{
+    const QString junta = margem + "  " + d.derivedSetJoin();
+    return {
+        margem + "  FROM LINHAS L",
+        junta + " ACERTOS AC ON AC.ID_ACERTO = L.ID_ACERTO",
+        junta + " ORDENS O ON O.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO",
+        junta + " QT ON QT.ID_LOTE_ABATE = L.ID_LOTE_ABATE AND QT.ID_CLASSIFICACAO_PESAGEM = L.ID_CLASSIFICACAO_PESAGEM",
+        margem + " WHERE CASE WHEN L.ID_ACERTO IS NULL THEN 0 ELSE 1 END = 1",
+    };
+}
+
+// The descriptions of a level (alias B) that carries the ids of the
+// company, the species' group and the kind.
+QStringList SqlDescricoes()
+{
+    return {
+        " CROSS JOIN TALVO_PEC.GRUPO_ESPECIE GE",
+        " CROSS JOIN TALVO_PEC.GENERO G",
+        " CROSS JOIN TALVO_FIS.EMPRESA EMP",
+        " WHERE GE.ID_GRUPO_ESPECIE = B.ID_GRUPO_ESPECIE",
+        "   AND G.ID_GENERO = B.ID_GENERO",
+        "   AND EMP.CODIGO_EMPRESA = B.CODIGO_EMPRESA",
+    };
+}
+
+// One row per priced weighing line of a slaughter lot of a settlement that is
+// not cancelled, with its share of the settlement's total value, in
+// settlement order.
+QStringList SqlLinhasAbate(const tdb::Dialect& d, const QString& filtroPeriodo)
+{
+    QStringList sql = SqlConjuntosAbate(d, filtroPeriodo);
+    sql << "SELECT B.CODIGO_EMPRESA, EMP.RAZAO_SOCIAL, B.DATA, B.DATA_ABATE, B.SEXO,"
+        << "       B.ID_GRUPO_ESPECIE, GE.DESCRICAO DESCRICAO_GRUPO_ESPECIE, B.ID_GENERO, G.DESCRICAO DESCRICAO_GENERO,"
+        << "       B.ID_ACERTO, B.ID_ORDEM_COMPRA_GADO, B.ID_LOTE_ABATE,"
+        << "       B.CABECAS, B.PESO_CABECA, B.CABECAS_VIVO, B.PESO_VIVO, B.CABECAS_MORTO, B.PESO_MORTO, B.PESO_BRUTO,"
+        << "       B.PESO_QUARTEIO, B.PRAZO_MEDIO, B.VALOR_BRUTO, B.VALOR_ACERTO, B.SOMA_BRUTO, B.VALOR_TOTAL"
+        << "  FROM (SELECT L.*, O.PRAZO_MEDIO, AC.VALOR_ACERTO, AC.SOMA_BRUTO,"
+        << "               " + kQuarteioDaLinha + " PESO_QUARTEIO,"
+        << "               " + kValorDaLinha + " VALOR_TOTAL";
+    sql << SqlLinhasComConjuntos(d, "        ");
+    sql.last() += QStringLiteral(") B");
+    sql << SqlDescricoes();
+    sql << " ORDER BY B.ID_ACERTO";
+    return sql;
 }
 
 QStringList Recuado(const QStringList& linhas, const QString& margem)
@@ -134,27 +215,27 @@ QStringList Recuado(const QStringList& linhas, const QString& margem)
 }
 
 // The lines summed per company, lot date, species group, kind, sex, slaughter
-// date and term.
+// date and term. The sums group by ids; the descriptions follow from them.
 QStringList SqlAbatePorPrazo(const tdb::Dialect& d, const QString& filtroPeriodo)
 {
-    QStringList sql = {
-        "SELECT B.CODIGO_EMPRESA, B.DATA, B.ID_GRUPO_ESPECIE, B.ID_GENERO, B.DESCRICAO_GENERO, B.SEXO,",
-        "       B.DESCRICAO_GRUPO_ESPECIE, B.DATA_ABATE, B.RAZAO_SOCIAL, B.PRAZO_MEDIO,",
-        "       SUM(B.CABECAS) CABECAS,",
-        "       SUM(B.PESO_CABECA) PESO_CABECA,",
-        "       SUM(B.CABECAS_VIVO) CABECAS_VIVO,",
-        "       SUM(B.PESO_VIVO) PESO_VIVO,",
-        "       SUM(B.CABECAS_MORTO) CABECAS_MORTO,",
-        "       SUM(B.PESO_MORTO) PESO_MORTO,",
-        "       SUM(B.PESO_BRUTO) PESO_BRUTO,",
-        "       SUM(B.PESO_QUARTEIO) PESO_QUARTEIO,",
-        "       ROUND(SUM(B.VALOR_TOTAL), 2) VALOR_TOTAL",
-        "  FROM (",
-    };
-    sql << Recuado(SqlLinhasAbate(d, filtroPeriodo), "        ");
-    sql << "       ) B"
-        << " GROUP BY B.CODIGO_EMPRESA, B.DATA, B.ID_GRUPO_ESPECIE, B.ID_GENERO, B.DESCRICAO_GENERO, B.SEXO,"
-        << "          B.DESCRICAO_GRUPO_ESPECIE, B.DATA_ABATE, B.RAZAO_SOCIAL, B.PRAZO_MEDIO";
+    QStringList sql = SqlConjuntosAbate(d, filtroPeriodo);
+    sql << "SELECT B.CODIGO_EMPRESA, B.DATA, B.ID_GRUPO_ESPECIE, B.ID_GENERO, G.DESCRICAO DESCRICAO_GENERO, B.SEXO,"
+        << "       GE.DESCRICAO DESCRICAO_GRUPO_ESPECIE, B.DATA_ABATE, EMP.RAZAO_SOCIAL, B.PRAZO_MEDIO,"
+        << "       B.CABECAS, B.PESO_CABECA, B.CABECAS_VIVO, B.PESO_VIVO, B.CABECAS_MORTO, B.PESO_MORTO, B.PESO_BRUTO,"
+        << "       B.PESO_QUARTEIO, B.VALOR_TOTAL"
+        << "  FROM (SELECT L.CODIGO_EMPRESA, L.DATA, L.ID_GRUPO_ESPECIE, L.ID_GENERO, L.SEXO, L.DATA_ABATE, O.PRAZO_MEDIO,"
+        << "               SUM(L.CABECAS) CABECAS,"
+        << "               SUM(L.PESO_CABECA) PESO_CABECA,"
+        << "               SUM(L.CABECAS_VIVO) CABECAS_VIVO,"
+        << "               SUM(L.PESO_VIVO) PESO_VIVO,"
+        << "               SUM(L.CABECAS_MORTO) CABECAS_MORTO,"
+        << "               SUM(L.PESO_MORTO) PESO_MORTO,"
+        << "               SUM(L.PESO_BRUTO) PESO_BRUTO,"
+        << "               SUM(" + kQuarteioDaLinha + ") PESO_QUARTEIO,"
+        << "               ROUND(SUM(" + kValorDaLinha + "), 2) VALOR_TOTAL";
+    sql << SqlLinhasComConjuntos(d, "        ");
+    sql << "         GROUP BY L.CODIGO_EMPRESA, L.DATA, L.ID_GRUPO_ESPECIE, L.ID_GENERO, L.SEXO, L.DATA_ABATE, O.PRAZO_MEDIO) B";
+    sql << SqlDescricoes();
     return sql;
 }
 

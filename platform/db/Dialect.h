@@ -45,6 +45,12 @@ public:
     // looked up through that index once per row before it, whatever the
     // planner believes about the table's size.
     virtual QString lookupJoin(const QString& table, const QString& alias, const QString& condition) const = 0;
+    // The join keyword for two sets a statement derives itself (a grouped
+    // sub-select, a common table), which have no index and no statistics,
+    // joined on equal keys. Rows of the right set that match nothing may
+    // come along with empty left columns: the statement leaves them out with
+    // a condition the planner cannot read as strict (a CASE on the key).
+    virtual QString derivedSetJoin() const = 0;
     // expr as a search compares it when case and accents do not count: its
     // text with every letter reduced to its plain capital (SearchKey.h).
     virtual QString searchKey(const QString& expr) const = 0;

@@ -407,6 +407,12 @@ QString SqliteDialect::lookupJoin(const QString& table, const QString& alias, co
     return QStringLiteral("JOIN %1 %2 ON %3").arg(table, alias, condition);
 }
 
+// SQLite indexes a derived set for the join by itself.
+QString SqliteDialect::derivedSetJoin() const
+{
+    return QStringLiteral("LEFT JOIN");
+}
+
 QString SqliteDialect::searchKey(const QString& expr) const
 {
     return QStringLiteral("chave_pesquisa(%1)").arg(expr);
