@@ -211,6 +211,35 @@ TEST_F(PlanosSemEstatisticas, SummaryLooksThePaymentEntriesUpPerSettlement)
     prazos.close();
 }
 
+// The summary reads the period's lines once and joins sets it derives from
+// them (per settlement, per order, per lot). Those have no statistics: a
+// planner that loops over one of them for each row of another does work
+// quadratic in the period.
+TEST_F(PlanosSemEstatisticas, SummaryNeverLoopsOverASetItDerived)
+{
+    tdb::Query prazos;
+    CarregarPrazoPagamento(prazos);
+    DadosSintetico dados;
+    dados.Executar(UmAno(), prazos);
+    ASSERT_GT(dados.Q_Abate.rowCount(), 0);
+
+    const QStringList derivados{QStringLiteral("linhas"), QStringLiteral("acertos"), QStringLiteral("chaves_ordem"),
+                                QStringLiteral("ordens"), QStringLiteral("qt")};
+    for (tdb::Query* q : {&dados.Q_Abate, &dados.Q_ValorPorPrazo}) {
+        SCOPED_TRACE(q->objectName().toStdString());
+        int lidos = 0;
+        Percorrer(Plano(*database, *q), {}, [&](const QJsonObject& no, const Lugar& lugar) {
+            const QString conjunto = no[QLatin1String("CTE Name")].toString().toLower();
+            if (!derivados.contains(conjunto))
+                return;
+            ++lidos;
+            EXPECT_FALSE(lugar.internoDeLaco || lugar.emSubPlano) << conjunto.toStdString() << " read again per outer row";
+        });
+        EXPECT_GE(lidos, 4) << "the lines and their sets are not read as sets";
+    }
+    prazos.close();
+}
+
 // The analytical report filters the view's lines by slaughter date. When the
 // filter reaches the view's per-order sums, the sums cover the period's
 // orders only, and once; when it stays outside, the plan joins the orders to
