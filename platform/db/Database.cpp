@@ -142,10 +142,8 @@ void Database::connectUnder(const QString& connectionName, Dialect& dialect)
     }
     if (!db.open())
         throw DatabaseError(QStringLiteral("Não foi possível conectar ao banco de dados (%1): %2").arg(m_settings.describe(), db.lastError().text()));
-    if (m_settings.isPostgres()) {
+    if (m_settings.isPostgres())
         PgStatement::silenceNotices(PgStatement::connectionOf(db));
-        db.exec(QStringLiteral("SET client_min_messages TO warning"));
-    }
     try {
         dialect.prepareConnection(db, m_settings);
     } catch (...) {
