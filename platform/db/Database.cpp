@@ -395,6 +395,30 @@ void readInSnapshot(Database& db, const std::function<void()>& reads)
     }
 }
 
+void checkTransactionState(Database& db)
+{
+    QSqlDatabase connection = db.connection();
+    const Dialect& dialect = db.dialect();
+    Handle* handle = db.handle();
+    if (handle->openTransactions > 0)
+        throw DatabaseError(QStringLiteral("checkTransactionState inside a transaction"));
+    const QStringList statements = dialect.beginTransaction(false) + dialect.transactionState(*handle)
+                                   + QStringList{QStringLiteral("COMMIT")};
+    try {
+        runControlStatements(connection, dialect, statements);
+    } catch (const ConnectionLostError&) {
+        handle->lost = true;
+        throw;
+    } catch (...) {
+        // A refused value leaves the transaction open and failed.
+        try {
+            runControlStatements(connection, dialect, {QStringLiteral("ROLLBACK")});
+        } catch (const std::exception&) {
+        }
+        throw;
+    }
+}
+
 void runControlStatements(QSqlDatabase& connection, const Dialect& dialect, const QStringList& statements)
 {
     if (statements.isEmpty())
