@@ -423,6 +423,7 @@ QString Rmbatch()
 
 struct Processo {
     double segundos = -1;
+    double cpu = -1;  // the process's own user and system time
     long picoKb = 0;  // peak resident memory
     int saida = -1;
 };
@@ -454,6 +455,7 @@ Processo RodarProcesso(const QStringList& argumentos)
     struct rusage uso {};
     if (wait4(pid, &estado, 0, &uso) == pid) {
         p.segundos = Decorridos(t);
+        p.cpu = uso.ru_utime.tv_sec + uso.ru_stime.tv_sec + (uso.ru_utime.tv_usec + uso.ru_stime.tv_usec) / 1e6;
         p.picoKb = uso.ru_maxrss;
         p.saida = WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
     }
@@ -493,8 +495,11 @@ void MedirProcessos(const std::vector<Backend>& backends, const Periodo& ano, co
     for (const Backend& b : backends)
         out() << QStringLiteral(" %1").arg(b.nome + QStringLiteral("_s"), 11);
     out() << (backends.size() == 2 ? QStringLiteral("  pg/sqlite") : QString()) << Qt::endl;
+    // Under each time, the process's own CPU time in that run: the rest
+    // waited on the server (or the machine).
     for (const QString modo : {QStringLiteral("summary"), QStringLiteral("analytical")}) {
         std::vector<double> melhor(backends.size(), -1);
+        std::vector<double> cpu(backends.size(), -1);
         for (int rodada = 0; rodada < kRepeticoes; ++rodada) {
             for (size_t b = 0; b < backends.size(); ++b) {
                 const Processo p = RodarProcesso(ArgumentosConexao(backends[b].conexao, urls.value(int(b)))
@@ -504,7 +509,10 @@ void MedirProcessos(const std::vector<Backend>& backends, const Periodo& ano, co
                     out() << "  rmbatch " << modo << " on " << backends[b].nome << " exited " << p.saida << Qt::endl;
                     continue;
                 }
-                melhor[b] = melhor[b] < 0 ? p.segundos : std::min(melhor[b], p.segundos);
+                if (melhor[b] < 0 || p.segundos < melhor[b]) {
+                    melhor[b] = p.segundos;
+                    cpu[b] = p.cpu;
+                }
             }
         }
         out() << QStringLiteral("%1").arg(modo, -11);
@@ -512,6 +520,9 @@ void MedirProcessos(const std::vector<Backend>& backends, const Periodo& ano, co
             out() << QStringLiteral(" %1").arg(Segundos(s), 11);
         if (melhor.size() == 2)
             out() << QStringLiteral("  %1").arg(QString::number(melhor[1] / std::max(melhor[0], 1e-6), 'f', 2));
+        out() << Qt::endl << QStringLiteral("%1").arg(QStringLiteral("  own cpu"), -11);
+        for (double s : cpu)
+            out() << QStringLiteral(" %1").arg(Segundos(s), 11);
         out() << Qt::endl;
     }
     QFile::remove(json);

@@ -119,20 +119,27 @@ void GravarPlanilha(const BatchOptions& o, tdb::DataSet& principal)
     exportacao::gravarPlanilhaTipada(xls, principal, o.arquivoXlsx);
 }
 
+// The brackets and every block of the report from one state of the plant,
+// whatever others save while it runs. The brackets are read once, in that
+// state; only a table found empty there sends the run through the seeding
+// (or a standby's defaults, said above) and a new state.
 void ExecutarSintetico(const BatchOptions& o, const FiltrosRelatorio& f, trep::ReportProgress& progresso)
 {
     tdb::Query Q_PrazoPagamento;
     Q_PrazoPagamento.setObjectName(QStringLiteral("Q_PrazoPagamento"));
-    CarregarPrazoPagamento(Q_PrazoPagamento);
+    Q_PrazoPagamento.setSql(SqlPrazoPagamento(Q_PrazoPagamento.database().dialect()));
     DadosSintetico dados;
     DadosGraficos graficos;
-    // The brackets and every block of the report from one state of the plant,
-    // whatever others save while it runs.
-    tdb::readInSnapshot(Q_PrazoPagamento.database(), [&] {
+    bool carregados = false;  // seeded or defaulted before this state
+    bool lidos = false;
+    const auto ler = [&] {
         Q_PrazoPagamento.close();
         Q_PrazoPagamento.open();
-        if (Q_PrazoPagamento.isEmpty())  // a standby's empty table (said above)
+        if (Q_PrazoPagamento.isEmpty()) {
+            if (!carregados)
+                return;
             PrazosPadraoEmMemoria(Q_PrazoPagamento);
+        }
         {
             LeituraAcompanhada leitura({&dados.Q_Relatorio, &dados.Q_Abate, &dados.Q_Compras, &dados.Q_ValorPorPrazo},
                                        &progresso);
@@ -142,7 +149,14 @@ void ExecutarSintetico(const BatchOptions& o, const FiltrosRelatorio& f, trep::R
             LeituraAcompanhada leitura({&graficos.Q_AbateMensal, &graficos.Q_ComprasMensal}, &progresso);
             graficos.Abrir(f);
         }
-    });
+        lidos = true;
+    };
+    tdb::readInSnapshot(Q_PrazoPagamento.database(), ler);
+    if (!lidos) {
+        CarregarPrazoPagamento(Q_PrazoPagamento);
+        carregados = true;
+        tdb::readInSnapshot(Q_PrazoPagamento.database(), ler);
+    }
     QString erro;
     if (!o.arquivoPdf.isEmpty()
         && !GravarPdfSintetico(dados, o.graficos ? &graficos : nullptr, o.arquivoPdf, erro, &progresso))

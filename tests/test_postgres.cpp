@@ -10,6 +10,7 @@
 #include "plantdb/PlantDb.h"
 #include "platform/app/Application.h"
 #include "platform/app/Dialogs.h"
+#include "platform/app/WallClock.h"
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Dialect.h"
@@ -33,6 +34,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
+#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -241,6 +244,70 @@ TEST_F(PgQuery, TheLookupDialogsInlineViewRunsWithItsMarkerLines)
     ASSERT_EQ(q.rowCount(), 2);
     EXPECT_EQ(q.field(0).AsInteger(), 3);
     EXPECT_EQ(q.fieldDef(1).name, QStringLiteral("Razão Social"));
+}
+
+// Every column the server sends is read from its text by its declared type;
+// one statement holds them all, with the edge spellings the server writes
+// (exponents, NaN, infinities, fractions of a second, bytes).
+TEST_F(PgQuery, EachServerTypeReadsAsItsValueAndFieldType)
+{
+    using FT = tdb::FieldType;
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* expression;
+        QVariant value;
+        FT type;
+    };
+    const Case cases[] = {
+        {"CAST(-7 AS smallint)", -7, FT::Integer},
+        {"CAST(-2147483648 AS integer)", std::numeric_limits<int>::min(), FT::Integer},
+        {"CAST(26 AS oid)", 26, FT::Integer},
+        {"CAST(9007199254740993 AS bigint)", qlonglong(9007199254740993LL), FT::Integer},
+        {"CAST(-0.10 AS numeric(10,2))", -0.1, FT::Float},
+        {"CAST(123456789012.345678 AS numeric)", 123456789012.345678, FT::Float},
+        {"CAST(3 AS numeric)", 3.0, FT::Float},
+        {"CAST(1e-7 AS float8)", 1e-7, FT::Float},
+        {"CAST(1.5e300 AS float8)", 1.5e300, FT::Float},
+        {"CAST('-Infinity' AS float8)", -inf, FT::Float},
+        {"CAST(0.1 AS real)", 0.1, FT::Float},
+        {"true", true, FT::Integer},
+        {"DATE '2026-02-28'", tapp::wallClock(QDate(2026, 2, 28)), FT::DateTime},
+        {"TIMESTAMP '2026-03-01 13:05:07'", tapp::wallClock(QDate(2026, 3, 1), QTime(13, 5, 7)), FT::DateTime},
+        {"TIMESTAMP '2026-03-01 13:05:07.25'", tapp::wallClock(QDate(2026, 3, 1), QTime(13, 5, 7, 250)), FT::DateTime},
+        {"TIMESTAMP '0099-01-02 03:04:05'", tapp::wallClock(QDate(99, 1, 2), QTime(3, 4, 5)), FT::DateTime},
+        {"TIME '13:05:07'", QTime(13, 5, 7), FT::Unknown},
+        {"CAST('Fêmeas ç' AS text)", QStringLiteral("Fêmeas ç"), FT::String},
+        {"CAST('' AS varchar(5))", QStringLiteral(""), FT::String},
+        {"CAST(NULL AS numeric)", QVariant(), FT::Float},
+        {"CAST(NULL AS timestamp)", QVariant(), FT::DateTime},
+        {"CAST('\\x00ff41' AS bytea)", QByteArray("\x00\xff" "A", 3), FT::Blob},
+    };
+    QStringList columns;
+    for (const Case& c : cases)
+        columns << QString::fromUtf8(c.expression) + QStringLiteral(" AS c%1").arg(columns.size());
+    tdb::Query q;
+    q.setSql(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")));
+    q.open();
+    ASSERT_EQ(q.rowCount(), 1);
+    for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
+        const Case& c = cases[i];
+        const QVariant v = q.field(i).value();
+        EXPECT_EQ(q.field(i).type(), c.type) << c.expression;
+        if (c.value.isNull()) {
+            EXPECT_TRUE(v.isNull()) << c.expression;
+            continue;
+        }
+        EXPECT_EQ(v.typeId(), c.value.typeId()) << c.expression << " gave " << v.typeName();
+        if (c.value.typeId() == QMetaType::Double)
+            EXPECT_EQ(v.toDouble(), c.value.toDouble()) << c.expression;  // bit for bit, not nearly
+        else
+            EXPECT_EQ(v, c.value) << c.expression << " gave " << v.toString().toStdString();
+    }
+    tdb::Query nan;
+    nan.setSql(QStringLiteral("SELECT CAST('NaN' AS float8) AS f, CAST('NaN' AS numeric) AS n"));
+    nan.open();
+    EXPECT_TRUE(std::isnan(nan.field(0).value().toDouble()));
+    EXPECT_TRUE(std::isnan(nan.field(1).value().toDouble()));
 }
 
 TEST_F(PgQuery, TransactionsRollBackUnlessCommitted)

@@ -142,10 +142,8 @@ void Database::connectUnder(const QString& connectionName, Dialect& dialect)
     }
     if (!db.open())
         throw DatabaseError(QStringLiteral("Não foi possível conectar ao banco de dados (%1): %2").arg(m_settings.describe(), db.lastError().text()));
-    if (m_settings.isPostgres()) {
+    if (m_settings.isPostgres())
         PgStatement::silenceNotices(PgStatement::connectionOf(db));
-        db.exec(QStringLiteral("SET client_min_messages TO warning"));
-    }
     try {
         dialect.prepareConnection(db, m_settings);
     } catch (...) {
@@ -394,6 +392,30 @@ void readInSnapshot(Database& db, const std::function<void()>& reads)
             if (e.sqlState() != QLatin1String("40001") || attempt == kAttempts)
                 throw;
         }
+    }
+}
+
+void checkTransactionState(Database& db)
+{
+    QSqlDatabase connection = db.connection();
+    const Dialect& dialect = db.dialect();
+    Handle* handle = db.handle();
+    if (handle->openTransactions > 0)
+        throw DatabaseError(QStringLiteral("checkTransactionState inside a transaction"));
+    const QStringList statements = dialect.beginTransaction(false) + dialect.transactionState(*handle)
+                                   + QStringList{QStringLiteral("COMMIT")};
+    try {
+        runControlStatements(connection, dialect, statements);
+    } catch (const ConnectionLostError&) {
+        handle->lost = true;
+        throw;
+    } catch (...) {
+        // A refused value leaves the transaction open and failed.
+        try {
+            runControlStatements(connection, dialect, {QStringLiteral("ROLLBACK")});
+        } catch (const std::exception&) {
+        }
+        throw;
     }
 }
 

@@ -103,6 +103,11 @@ private:
 // ConnectionLostError when the connection is gone.
 void runControlStatements(QSqlDatabase& connection, const Dialect& dialect, const QStringList& statements);
 
+// Runs an empty transaction that sets the session state, so the server
+// checks each value now; one trip where the dialect takes a script. Only
+// outside any transaction of the connection.
+void checkTransactionState(Database& db);
+
 // Rolls back unless commit() is reached. While it is open, a lost connection
 // is not made again under it. Inside another transaction of the same
 // connection it is a savepoint of that one.

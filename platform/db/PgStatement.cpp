@@ -8,8 +8,11 @@
 #include <libpq-fe.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <limits>
 #include <memory>
+#include <optional>
 
 namespace tdb {
 
@@ -136,18 +139,94 @@ QMetaType declaredType(Oid type)
     }
 }
 
+// The digits of text[from, from + count) as a number; -1 when any is none.
+int digitsAt(const char* text, int from, int count)
+{
+    int value = 0;
+    for (int i = from; i < from + count; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return -1;
+        value = value * 10 + (text[i] - '0');
+    }
+    return value;
+}
+
+// "2026-11-01" as the server writes a date in ISO style; invalid for any
+// other spelling (a year past 9999, BC, infinity).
+QDate dateOf(const char* text, int length)
+{
+    if (length < 10 || text[4] != '-' || text[7] != '-' || (length > 10 && text[10] != ' '))
+        return QDate();
+    const int year = digitsAt(text, 0, 4);
+    const int month = digitsAt(text, 5, 2);
+    const int day = digitsAt(text, 8, 2);
+    return year < 0 || month < 0 || day < 0 ? QDate() : QDate(year, month, day);
+}
+
+// "13:05:07[.fraction]" from `from`, to the millisecond (rounded).
+QTime timeOf(const char* text, int length, int from)
+{
+    if (length < from + 8 || text[from + 2] != ':' || text[from + 5] != ':')
+        return QTime();
+    const int hour = digitsAt(text, from, 2);
+    const int minute = digitsAt(text, from + 3, 2);
+    const int second = digitsAt(text, from + 6, 2);
+    if (hour < 0 || minute < 0 || second < 0)
+        return QTime();
+    QTime time(hour, minute, second);
+    const int dot = from + 8;
+    if (length > dot + 1 && text[dot] == '.') {
+        // Six digits at most: the fraction in millionths, then milliseconds
+        // as the text's value rounds them.
+        int micros = 0;
+        int scale = 100000;
+        for (int i = dot + 1; i < length && i <= dot + 6 && scale > 0; ++i, scale /= 10) {
+            if (text[i] < '0' || text[i] > '9')
+                break;
+            micros += (text[i] - '0') * scale;
+        }
+        time = time.addMSecs(((micros + 500) / 1000) % 1000);
+    }
+    return time;
+}
+
 // "2026-11-01 13:05:07[.fraction]": the plant's wall-clock value, carried in
 // a UTC date-time so that no time zone of the process shifts it.
-QDateTime timestampOf(const QString& text)
+QDateTime timestampOf(const char* text, int length)
 {
-    const QDate date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
-    QTime time = QTime::fromString(text.mid(11, 8), QStringLiteral("HH:mm:ss"));
+    const QDate date = dateOf(text, length);
+    const QTime time = length > 10 ? timeOf(text, length, 11) : QTime();
     if (!date.isValid() || !time.isValid())
         return QDateTime();
-    const QString fraction = text.mid(19);
-    if (fraction.startsWith(QLatin1Char('.')))
-        time = time.addMSecs(qRound(fraction.left(7).toDouble() * 1000) % 1000);
     return QDateTime(date, time, Qt::UTC);
+}
+
+// A number read straight from the server's text, without a string in
+// between; std::nullopt when the text is not wholly one.
+template <typename T>
+std::optional<T> numberOf(const char* text, int length)
+{
+    T value{};
+    const auto [end, error] = std::from_chars(text, text + length, value);
+    if (error != std::errc() || end != text + length)
+        return std::nullopt;
+    return value;
+}
+
+double doubleOf(const char* text, int length)
+{
+    if (const std::optional<double> value = numberOf<double>(text, length))
+        return *value;
+    // "Infinity", "-Infinity", "NaN": the server's spellings of the
+    // values from_chars knows in their short forms.
+    const QByteArray word = QByteArray::fromRawData(text, length).toLower();
+    if (word == "nan")
+        return std::numeric_limits<double>::quiet_NaN();
+    if (word == "infinity")
+        return std::numeric_limits<double>::infinity();
+    if (word == "-infinity")
+        return -std::numeric_limits<double>::infinity();
+    return QString::fromLatin1(text, length).toDouble();
 }
 
 QVariant valueOf(const PGresult* result, int row, int column)
@@ -155,10 +234,10 @@ QVariant valueOf(const PGresult* result, int row, int column)
     if (PQgetisnull(result, row, column))
         return QVariant();
     const char* raw = PQgetvalue(result, row, column);
-    const QString text = QString::fromUtf8(raw, PQgetlength(result, row, column));
+    const int length = PQgetlength(result, row, column);
     switch (PQftype(result, column)) {
     case kBool:
-        return text == QLatin1String("t");
+        return length == 1 && raw[0] == 't';
     case kBytea: {
         size_t size = 0;
         unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(raw), &size);
@@ -167,33 +246,33 @@ QVariant valueOf(const PGresult* result, int row, int column)
         return value;
     }
     case kInt8:
-        return text.toLongLong();
+        return numberOf<qlonglong>(raw, length).value_or(0);
     case kInt2:
     case kInt4:
     case kOid:
-        return text.toInt();
+        return numberOf<int>(raw, length).value_or(0);
     case kFloat4:
     case kFloat8:
     case kNumeric:
-        return text.toDouble();
+        return doubleOf(raw, length);
     case kDate: {
-        const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
-        return date.isValid() ? QVariant(date) : QVariant();
+        const QDate date = dateOf(raw, length);
+        return date.isValid() && length == 10 ? QVariant(date) : QVariant();
     }
-    case kTime:
-        return QTime::fromString(text.left(8), QStringLiteral("HH:mm:ss"));
+    case kTime:  // to the second, as a time field holds it
+        return timeOf(raw, std::min(length, 8), 0);
     case kTimestamp: {
-        const QDateTime dt = timestampOf(text);
+        const QDateTime dt = timestampOf(raw, length);
         return dt.isValid() ? QVariant(dt) : QVariant();
     }
     case kTimestampTz: {
-        QString iso = text;
+        QString iso = QString::fromUtf8(raw, length);
         iso.replace(10, 1, QLatin1Char('T'));
         const QDateTime dt = QDateTime::fromString(iso, Qt::ISODateWithMs).toUTC();
         return dt.isValid() ? QVariant(dt) : QVariant();
     }
     default:
-        return text;
+        return QString::fromUtf8(raw, length);
     }
 }
 

@@ -3,13 +3,13 @@
 #include "platform/app/WallClock.h"
 #include "platform/db/ConnectionSettings.h"
 #include "platform/db/DatabaseError.h"
+#include "platform/db/PgStatement.h"
 #include "platform/db/Session.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
-#include <QSqlQuery>
 
 namespace tdb {
 
@@ -144,13 +144,13 @@ QStringList PostgresDialect::lockTableExclusive(const QString& table) const
 // No JIT compilation: the report statements' estimated costs pass the
 // server's threshold (their sub-selects run once per line), and compiling
 // their expressions took longer than running them (0.2 s a statement).
+// The settings go in one trip: every report process pays each trip again.
 void PostgresDialect::prepareConnection(QSqlDatabase& db, const ConnectionSettings&)
 {
-    QSqlQuery q(db);
-    for (const QString& sql : {QStringLiteral("SET search_path TO \"$user\", public, oracle, pg_catalog"), QStringLiteral("SET jit = off")}) {
-        if (!q.exec(sql))
-            throw DatabaseError(q.lastError().databaseText());
-    }
+    PgStatement::runScript(PgStatement::connectionOf(db),
+                           QStringLiteral("SET client_min_messages TO warning;\n"
+                                          "SET search_path TO \"$user\", public, oracle, pg_catalog;\n"
+                                          "SET jit = off"));
 }
 
 QString PostgresDialect::rewrite(const QString& sql) const

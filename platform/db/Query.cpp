@@ -244,8 +244,7 @@ void Query::executeInTransaction(Database& db, Dialect& dialect, const QString& 
                 QSqlDatabase connection = db.connection();
                 runControlStatements(connection, dialect, dialect.transactionState(*handle));
             } else {
-                Transaction check(db);  // the server refuses a role or company it would not take
-                check.commit();
+                checkTransactionState(db);  // the server refuses a role or company it would not take
             }
         } catch (...) {
             handle->sessionState = before;
