@@ -99,6 +99,14 @@ QStringList SqlFontesOrdens(const tdb::Dialect& d)
         "                                OCB.DATA_ABATE,",
         "                                CA.ID_ESPECIE_GADO,",
         "                                UC.UNIDADE_COMPRA,",
+        "                                OCB.CODIGO_EMPRESA,",
+        "                                OCB.CODIGO_PECUARISTA,",
+        "                                OCB.RASTREADO,",
+        "                                OCB.KM_NEGOCIADO,",
+        "                                OCB.ID_ASSESSOR,",
+        "                                OCB.VALOR_FRETE,",
+        "                                OCB.VALOR_COMISSAO_CABECA,",
+        "                                OCB.ALIQUOTA_ICMS,",
         "                                LO.QUANTIDADE,",
         "                                LO.PESO,",
         "                                LO.PESO * LO.VALOR_UNITARIO AS VALOR_PESO,",
@@ -117,7 +125,8 @@ QStringList SqlFontesOrdens(const tdb::Dialect& d)
         "                          WHERE LO.TIPO_PESO = CASE WHEN OCB.PESO_MORTO = 1 THEN 'M' ELSE 'V' END",
         "                            AND " + FiltroOrdens(QStringLiteral("OCB")),
         "                         UNION ALL",
-        "                         SELECT OCA.ID_ORDEM_COMPRA_GADO, OCA.DATA_ABATE, NULL, NULL, NULL, NULL, NULL,",
+        "                         SELECT OCA.ID_ORDEM_COMPRA_GADO, OCA.DATA_ABATE, NULL, NULL, NULL, NULL, NULL, NULL, NULL,",
+        "                                NULL, NULL, NULL, NULL, NULL, NULL,",
         "                                AC.VALOR_TOTAL, NULL, NULL",
         "                           FROM TALVO_PEC.ORDEM_COMPRA_GADO OCA",
         "                           JOIN TALVO_PEC.ACERTO AC",
@@ -125,7 +134,8 @@ QStringList SqlFontesOrdens(const tdb::Dialect& d)
         "                          WHERE AC.CANCELADO = 0",
         "                            AND " + ordens,
         "                         UNION ALL",
-        "                         SELECT OCA.ID_ORDEM_COMPRA_GADO, OCA.DATA_ABATE, NULL, NULL, NULL, NULL, NULL,",
+        "                         SELECT OCA.ID_ORDEM_COMPRA_GADO, OCA.DATA_ABATE, NULL, NULL, NULL, NULL, NULL, NULL, NULL,",
+        "                                NULL, NULL, NULL, NULL, NULL, NULL,",
         "                                NULL, COALESCE(" + d.secondDiff("TP.DATA_VENCIMENTO_ORIGINAL", "TP.DATA_EMISSAO")
             + ", FP.DIAS * 86400), NULL",
         "                           FROM TALVO_PEC.ORDEM_COMPRA_GADO OCA",
@@ -140,7 +150,8 @@ QStringList SqlFontesOrdens(const tdb::Dialect& d)
         "                          WHERE A.CANCELADO = 0",
         "                            AND " + ordens,
         "                         UNION ALL",
-        "                         SELECT OCA.ID_ORDEM_COMPRA_GADO, OCA.DATA_ABATE, NULL, NULL, NULL, NULL, NULL,",
+        "                         SELECT OCA.ID_ORDEM_COMPRA_GADO, OCA.DATA_ABATE, NULL, NULL, NULL, NULL, NULL, NULL, NULL,",
+        "                                NULL, NULL, NULL, NULL, NULL, NULL,",
         "                                NULL, NULL, FP.DIAS",
         "                           FROM TALVO_PEC.ORDEM_COMPRA_GADO OCA",
         "                           JOIN TALVO_PEC.FORMA_PAGAMENTO_ORDEM_COMPRA PO",
@@ -199,14 +210,14 @@ QStringList SqlLinhasAbate(const tdb::Dialect& d)
         "             ELSE ROUND((L.VALOR_COMPRA + L.VALOR_FRETE + L.COMISSAO) * 15 / L.PESO, 2) END AS VALOR_ARROBA,",
         "        CASE WHEN L.PESO = 0 THEN 0",
         "             ELSE ROUND((L.VALOR_COMPRA + L.VALOR_FRETE + L.COMISSAO) / L.PESO, 2) END AS VALOR_KG",
-        "   FROM (SELECT OC.CODIGO_EMPRESA,",
+        "   FROM (SELECT G.CODIGO_EMPRESA,",
         "                G.ID_ORDEM_COMPRA_GADO,",
         "                G.DATA_ABATE,",
-        "                OC.CODIGO_PECUARISTA,",
+        "                G.CODIGO_PECUARISTA,",
         "                G.ID_ESPECIE_GADO,",
-        "                OC.RASTREADO,",
-        "                OC.KM_NEGOCIADO,",
-        "                OC.ID_ASSESSOR,",
+        "                G.RASTREADO,",
+        "                G.KM_NEGOCIADO,",
+        "                G.ID_ASSESSOR,",
         "                G.QUANTIDADE,",
         "                G.PESO,",
         "                CASE WHEN G.PESO = 0 THEN 0",
@@ -216,15 +227,23 @@ QStringList SqlLinhasAbate(const tdb::Dialect& d)
         "                     WHEN SUM(G.VALOR_PESO) " + ordem + " = 0 THEN 0",
         "                     ELSE ROUND(MAX(G.VALOR_ACERTADO) " + ordem + " * G.VALOR_PESO",
         "                                / SUM(G.VALOR_PESO) " + ordem + ", 2) END AS VALOR_COMPRA,",
-        "                ROUND(G.VALOR_PESO * OC.ALIQUOTA_ICMS / (100.0 * G.UNIDADE), 2) AS VALOR_ICMS,",
+        "                ROUND(G.VALOR_PESO * G.ALIQUOTA_ICMS / (100.0 * G.UNIDADE), 2) AS VALOR_ICMS,",
         "                CASE WHEN SUM(G.QUANTIDADE) " + ordem + " = 0 THEN 0",
-        "                     ELSE ROUND(OC.VALOR_FRETE * G.QUANTIDADE",
+        "                     ELSE ROUND(G.VALOR_FRETE * G.QUANTIDADE",
         "                                / SUM(G.QUANTIDADE) " + ordem + ", 2) END AS VALOR_FRETE,",
-        "                ROUND(G.QUANTIDADE * OC.VALOR_COMISSAO_CABECA, 2) AS COMISSAO,",
+        "                ROUND(G.QUANTIDADE * G.VALOR_COMISSAO_CABECA, 2) AS COMISSAO,",
         "                ROUND(COALESCE(MAX(G.PRAZO_ACERTOS) " + ordem + ", MAX(G.PRAZO_PREVISTO) " + ordem + ", 0)) AS PRAZO",
         "           FROM (SELECT S.ID_ORDEM_COMPRA_GADO,",
         "                        S.DATA_ABATE,",
         "                        S.ID_ESPECIE_GADO,",
+        "                        S.CODIGO_EMPRESA,",
+        "                        S.CODIGO_PECUARISTA,",
+        "                        S.RASTREADO,",
+        "                        S.KM_NEGOCIADO,",
+        "                        S.ID_ASSESSOR,",
+        "                        S.VALOR_FRETE,",
+        "                        S.VALOR_COMISSAO_CABECA,",
+        "                        S.ALIQUOTA_ICMS,",
         "                        SUM(S.QUANTIDADE) AS QUANTIDADE,",
         "                        SUM(S.PESO) AS PESO,",
         "                        SUM(S.VALOR_PESO) AS VALOR_PESO,",
@@ -235,10 +254,12 @@ QStringList SqlLinhasAbate(const tdb::Dialect& d)
         "                   FROM (",
     };
     sql << SqlFontesOrdens(d);
+    // The order's own values follow the grouping's keys: they are the same
+    // on all lines of the order, and null with its other sources.
     sql << "                        ) S"
-        << "                  GROUP BY S.ID_ORDEM_COMPRA_GADO, S.DATA_ABATE, S.ID_ESPECIE_GADO, S.UNIDADE_COMPRA) G"
-        << "           JOIN TALVO_PEC.ORDEM_COMPRA_GADO OC"
-        << "             ON OC.ID_ORDEM_COMPRA_GADO = G.ID_ORDEM_COMPRA_GADO) L"
+        << "                  GROUP BY S.ID_ORDEM_COMPRA_GADO, S.DATA_ABATE, S.ID_ESPECIE_GADO, S.UNIDADE_COMPRA,"
+        << "                           S.CODIGO_EMPRESA, S.CODIGO_PECUARISTA, S.RASTREADO, S.KM_NEGOCIADO, S.ID_ASSESSOR,"
+        << "                           S.VALOR_FRETE, S.VALOR_COMISSAO_CABECA, S.ALIQUOTA_ICMS) G) L"
         << "   JOIN TALVO_PEC.ESPECIE_GADO E"
         << "     ON E.ID_ESPECIE_GADO = L.ID_ESPECIE_GADO"
         << "   JOIN TALVO_MAT.FORNECEDOR F"
