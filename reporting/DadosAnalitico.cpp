@@ -77,6 +77,252 @@ QStringList SqlMedias(const QString& escopo)
     };
 }
 
+// The orders of the period and of the chosen company and supplier, as `o`
+// names ORDEM_COMPRA_GADO in a statement.
+QString FiltroOrdens(const QString& o)
+{
+    return o + ".DATA_ABATE BETWEEN :DATA_INICIAL AND :DATA_FINAL"
+        + "\n                            AND " + FiltroOpcional(o + ".CODIGO_EMPRESA", ":CODIGO_EMPRESA")
+        + "\n                            AND " + FiltroOpcional(o + ".CODIGO_PECUARISTA", ":CODIGO_FORNECEDOR");
+}
+
+// What an order of the period brings to the sums per order and species: its
+// priced weighing lines, the totals of its settlements that are not
+// cancelled, the days of those settlements' payment entries and the days of
+// its planned payment forms that are not immediate. One stream per source,
+// each reading the period's orders through their slaughter date.
+QStringList SqlFontesOrdens(const tdb::Dialect& d)
+{
+    const QString ordens = FiltroOrdens(QStringLiteral("OCA"));
+    return {
+        "                         SELECT OCB.ID_ORDEM_COMPRA_GADO,",
+        "                                OCB.DATA_ABATE,",
+        "                                CA.ID_ESPECIE_GADO,",
+        "                                UC.UNIDADE_COMPRA,",
+        "                                OCB.CODIGO_EMPRESA,",
+        "                                OCB.CODIGO_PECUARISTA,",
+        "                                OCB.RASTREADO,",
+        "                                OCB.KM_NEGOCIADO,",
+        "                                OCB.ID_ASSESSOR,",
+        "                                OCB.VALOR_FRETE,",
+        "                                OCB.VALOR_COMISSAO_CABECA,",
+        "                                OCB.ALIQUOTA_ICMS,",
+        "                                LO.QUANTIDADE,",
+        "                                LO.PESO,",
+        "                                LO.PESO * LO.VALOR_UNITARIO AS VALOR_PESO,",
+        "                                CAST(NULL AS NUMERIC) AS VALOR_ACERTO,",
+        "                                CAST(NULL AS NUMERIC) AS SEGUNDOS,",
+        "                                CAST(NULL AS INTEGER) AS DIAS",
+        "                           FROM TALVO_PEC.LOTE_ABATE_PRECO LO",
+        "                           JOIN TALVO_PEC.LOTE_ABATE LA",
+        "                             ON LA.ID_LOTE_ABATE = LO.ID_LOTE_ABATE",
+        "                           JOIN TALVO_PEC.ORDEM_COMPRA_GADO OCB",
+        "                             ON OCB.ID_ORDEM_COMPRA_GADO = LA.ID_ORDEM_COMPRA_GADO",
+        "                           JOIN TALVO_PEC.CLASSIFICACAO_PESAGEM CA",
+        "                             ON CA.ID_CLASSIFICACAO_PESAGEM = LO.ID_CLASSIFICACAO_PESAGEM",
+        "                           LEFT JOIN TALVO_PEC.PARAM_ORDEM_COMPRA_GADO UC",
+        "                             ON UC.CODIGO_EMPRESA = OCB.CODIGO_EMPRESA",
+        "                          WHERE LO.TIPO_PESO = CASE WHEN OCB.PESO_MORTO = 1 THEN 'M' ELSE 'V' END",
+        "                            AND " + FiltroOrdens(QStringLiteral("OCB")),
+        "                         UNION ALL",
+        "                         SELECT OCA.ID_ORDEM_COMPRA_GADO, OCA.DATA_ABATE, NULL, NULL, NULL, NULL, NULL, NULL, NULL,",
+        "                                NULL, NULL, NULL, NULL, NULL, NULL,",
+        "                                AC.VALOR_TOTAL, NULL, NULL",
+        "                           FROM TALVO_PEC.ORDEM_COMPRA_GADO OCA",
+        "                           JOIN TALVO_PEC.ACERTO AC",
+        "                             ON AC.ID_ORDEM_COMPRA_GADO = OCA.ID_ORDEM_COMPRA_GADO",
+        "                          WHERE AC.CANCELADO = 0",
+        "                            AND " + ordens,
+        "                         UNION ALL",
+        "                         SELECT OCA.ID_ORDEM_COMPRA_GADO, OCA.DATA_ABATE, NULL, NULL, NULL, NULL, NULL, NULL, NULL,",
+        "                                NULL, NULL, NULL, NULL, NULL, NULL,",
+        "                                NULL, COALESCE(" + d.secondDiff("TP.DATA_VENCIMENTO_ORIGINAL", "TP.DATA_EMISSAO")
+            + ", FP.DIAS * 86400), NULL",
+        "                           FROM TALVO_PEC.ORDEM_COMPRA_GADO OCA",
+        "                           JOIN TALVO_PEC.ACERTO A",
+        "                             ON A.ID_ORDEM_COMPRA_GADO = OCA.ID_ORDEM_COMPRA_GADO",
+        "                           JOIN TALVO_PEC.ACERTO_FORMA_PAGAMENTO AFP",
+        "                             ON AFP.ID_ACERTO = A.ID_ACERTO",
+        "                           LEFT JOIN TALVO_FIN.TITULO_PAGAR TP",
+        "                             ON TP.SEQUENCIAL_TITULO_PAGAR = AFP.SEQUENCIAL_TITULO_PAGAR",
+        "                           LEFT JOIN TALVO_MAT.FORMA_PAGAMENTO FP",
+        "                             ON FP.CODIGO_FORMA_PAGAMENTO = AFP.CODIGO_FORMA_PAGAMENTO",
+        "                          WHERE A.CANCELADO = 0",
+        "                            AND " + ordens,
+        "                         UNION ALL",
+        "                         SELECT OCA.ID_ORDEM_COMPRA_GADO, OCA.DATA_ABATE, NULL, NULL, NULL, NULL, NULL, NULL, NULL,",
+        "                                NULL, NULL, NULL, NULL, NULL, NULL,",
+        "                                NULL, NULL, FP.DIAS",
+        "                           FROM TALVO_PEC.ORDEM_COMPRA_GADO OCA",
+        "                           JOIN TALVO_PEC.FORMA_PAGAMENTO_ORDEM_COMPRA PO",
+        "                             ON PO.ID_ORDEM_COMPRA_GADO = OCA.ID_ORDEM_COMPRA_GADO",
+        "                           JOIN TALVO_MAT.FORMA_PAGAMENTO FP",
+        "                             ON FP.CODIGO_FORMA_PAGAMENTO = PO.CODIGO_FORMA_PAGAMENTO",
+        "                          WHERE FP.DIAS <> 0",
+        "                            AND " + ordens,
+    };
+}
+
+// The lines of TALVO_PEC.V_RELACAO_ABATE_ANALITICO for the period's orders,
+// column for column, read from the plant's tables. The view looks the
+// settled total and the payment term up once per line; a plant keeps the
+// view's text it was created with, so the report reads the tables itself and
+// every plant, old or new, gets the same plan.
+//
+// The streams of SqlFontesOrdens are summed in one grouping: per order and
+// species the lines, per order (species null) the settlements and the term.
+// A window over the order hands its settled total and term to its species,
+// whose lines remain once ESPECIE_GADO is joined. No per-order sum is joined
+// to the lines, so a server without statistics of the plant finds no join
+// that it could nest and repeat per line. Each rounded amount is computed
+// once, in the window's level, which no planner flattens into the line.
+QStringList SqlLinhasAbate(const tdb::Dialect& d)
+{
+    const QString ordem = QStringLiteral("OVER (PARTITION BY G.ID_ORDEM_COMPRA_GADO, G.DATA_ABATE)");
+    QStringList sql = {
+        "(SELECT L.CODIGO_EMPRESA,",
+        "        L.ID_ORDEM_COMPRA_GADO,",
+        "        L.DATA_ABATE,",
+        "        L.CODIGO_PECUARISTA,",
+        "        F.RAZAO_SOCIAL AS PECUARISTA,",
+        "        CID.CODIGO AS CODIGO_CIDADE,",
+        "        F.CIDADE,",
+        "        F.UF,",
+        "        E.ID_ESPECIE_GADO,",
+        "        E.SEXO,",
+        "        E.DESCRICAO AS DESCRICAO_PRODUTO,",
+        "        CASE WHEN L.RASTREADO = 1 THEN 'S' ELSE 'N' END AS RASTREADO,",
+        "        L.QUANTIDADE,",
+        "        L.PESO,",
+        "        L.VALOR_UNITARIO,",
+        "        L.VALOR_COMPRA_BRUTO,",
+        "        L.VALOR_COMPRA,",
+        "        L.VALOR_ICMS,",
+        "        L.VALOR_FRETE,",
+        "        L.KM_NEGOCIADO,",
+        "        ASS.NOME AS ASSESSOR,",
+        "        L.COMISSAO,",
+        "        L.PRAZO,",
+        "        L.VALOR_COMPRA + L.VALOR_FRETE + L.COMISSAO AS TOTAL,",
+        "        CASE WHEN L.QUANTIDADE = 0 THEN 0",
+        "             ELSE ROUND((L.VALOR_COMPRA + L.VALOR_FRETE + L.COMISSAO) / L.QUANTIDADE, 2) END AS VALOR_CABECA,",
+        "        CASE WHEN L.PESO = 0 THEN 0",
+        "             ELSE ROUND((L.VALOR_COMPRA + L.VALOR_FRETE + L.COMISSAO) * 15 / L.PESO, 2) END AS VALOR_ARROBA,",
+        "        CASE WHEN L.PESO = 0 THEN 0",
+        "             ELSE ROUND((L.VALOR_COMPRA + L.VALOR_FRETE + L.COMISSAO) / L.PESO, 2) END AS VALOR_KG",
+        "   FROM (SELECT G.CODIGO_EMPRESA,",
+        "                G.ID_ORDEM_COMPRA_GADO,",
+        "                G.DATA_ABATE,",
+        "                G.CODIGO_PECUARISTA,",
+        "                G.ID_ESPECIE_GADO,",
+        "                G.RASTREADO,",
+        "                G.KM_NEGOCIADO,",
+        "                G.ID_ASSESSOR,",
+        "                G.QUANTIDADE,",
+        "                G.PESO,",
+        "                CASE WHEN G.PESO = 0 THEN 0",
+        "                     ELSE ROUND(G.VALOR_PESO / G.PESO, 2) END AS VALOR_UNITARIO,",
+        "                ROUND(G.VALOR_PESO / G.UNIDADE, 2) AS VALOR_COMPRA_BRUTO,",
+        "                CASE WHEN MAX(G.VALOR_ACERTADO) " + ordem + " IS NULL THEN ROUND(G.VALOR_PESO / G.UNIDADE, 2)",
+        "                     WHEN SUM(G.VALOR_PESO) " + ordem + " = 0 THEN 0",
+        "                     ELSE ROUND(MAX(G.VALOR_ACERTADO) " + ordem + " * G.VALOR_PESO",
+        "                                / SUM(G.VALOR_PESO) " + ordem + ", 2) END AS VALOR_COMPRA,",
+        "                ROUND(G.VALOR_PESO * G.ALIQUOTA_ICMS / (100.0 * G.UNIDADE), 2) AS VALOR_ICMS,",
+        "                CASE WHEN SUM(G.QUANTIDADE) " + ordem + " = 0 THEN 0",
+        "                     ELSE ROUND(G.VALOR_FRETE * G.QUANTIDADE",
+        "                                / SUM(G.QUANTIDADE) " + ordem + ", 2) END AS VALOR_FRETE,",
+        "                ROUND(G.QUANTIDADE * G.VALOR_COMISSAO_CABECA, 2) AS COMISSAO,",
+        "                ROUND(COALESCE(MAX(G.PRAZO_ACERTOS) " + ordem + ", MAX(G.PRAZO_PREVISTO) " + ordem + ", 0)) AS PRAZO",
+        "           FROM (SELECT S.ID_ORDEM_COMPRA_GADO,",
+        "                        S.DATA_ABATE,",
+        "                        S.ID_ESPECIE_GADO,",
+        "                        S.CODIGO_EMPRESA,",
+        "                        S.CODIGO_PECUARISTA,",
+        "                        S.RASTREADO,",
+        "                        S.KM_NEGOCIADO,",
+        "                        S.ID_ASSESSOR,",
+        "                        S.VALOR_FRETE,",
+        "                        S.VALOR_COMISSAO_CABECA,",
+        "                        S.ALIQUOTA_ICMS,",
+        "                        SUM(S.QUANTIDADE) AS QUANTIDADE,",
+        "                        SUM(S.PESO) AS PESO,",
+        "                        SUM(S.VALOR_PESO) AS VALOR_PESO,",
+        "                        CASE WHEN S.UNIDADE_COMPRA = '@' THEN 15 ELSE 1 END AS UNIDADE,",
+        "                        SUM(S.VALOR_ACERTO) AS VALOR_ACERTADO,",
+        "                        AVG(S.SEGUNDOS) / 86400 AS PRAZO_ACERTOS,",
+        "                        AVG(S.DIAS) AS PRAZO_PREVISTO",
+        "                   FROM (",
+    };
+    sql << SqlFontesOrdens(d);
+    // The order's own values follow the grouping's keys: they are the same
+    // on all lines of the order, and null with its other sources.
+    sql << "                        ) S"
+        << "                  GROUP BY S.ID_ORDEM_COMPRA_GADO, S.DATA_ABATE, S.ID_ESPECIE_GADO, S.UNIDADE_COMPRA,"
+        << "                           S.CODIGO_EMPRESA, S.CODIGO_PECUARISTA, S.RASTREADO, S.KM_NEGOCIADO, S.ID_ASSESSOR,"
+        << "                           S.VALOR_FRETE, S.VALOR_COMISSAO_CABECA, S.ALIQUOTA_ICMS) G) L"
+        << "   JOIN TALVO_PEC.ESPECIE_GADO E"
+        << "     ON E.ID_ESPECIE_GADO = L.ID_ESPECIE_GADO"
+        << "   JOIN TALVO_MAT.FORNECEDOR F"
+        << "     ON F.CODIGO_FORNECEDOR = L.CODIGO_PECUARISTA"
+        << "   LEFT JOIN TALVO_FIN.CEP CEP"
+        << "     ON CEP.CEP = F.CEP"
+        << "   LEFT JOIN TALVO_FIN.CIDADE CID"
+        << "     ON CID.CODIGO = CEP.CODIGO_CIDADE"
+        << "   LEFT JOIN TALVO_PEC.ASSESSOR ASS"
+        << "     ON ASS.ID_ASSESSOR = L.ID_ASSESSOR) T";
+    return sql;
+}
+
+// The items of TALVO_PEC.V_RELACAO_MATPRIMA_ANALITICO received in the period,
+// read from the plant's tables for the reason SqlLinhasAbate gives. The
+// invoice's payables join the item and are averaged per item, in place of the
+// view's look-up per line; the grouping follows the reception date, the order
+// in which the items are read. The filters of the purchase block are applied
+// here too, before the grouping, which they would not pass on the server.
+QStringList SqlItensCompra(const tdb::Dialect& d)
+{
+    return {
+        "(SELECT N.CODIGO_EMPRESA,",
+        "        N.CODIGO_FORNECEDOR,",
+        "        N.SEQUENCIAL_NOTA_ENTRADA,",
+        "        N.NUMERO_NOTA_ENTRADA,",
+        "        R.TIPO_RECEPCAO,",
+        "        R.DATA_RECEPCAO,",
+        "        P.SEQUENCIAL_PRODUTO,",
+        "        P.CODIGO_PRODUTO,",
+        "        P.DESCRICAO AS DESCRICAO_PRODUTO,",
+        "        I.QUANTIDADE AS QTDE_NOTA,",
+        "        I.PESO AS PESO_NOTA,",
+        "        R.QUANTIDADE AS QTDE_RECEPCAO,",
+        "        R.PESO AS PESO_RECEPCAO,",
+        "        I.VALOR_UNITARIO,",
+        "        I.VALOR_TOTAL,",
+        "        I.VALOR_ICMS,",
+        "        I.VALOR_FRETE AS FRETE,",
+        "        ROUND(COALESCE(AVG(" + d.secondDiff("TP.DATA_VENCIMENTO_ORIGINAL", "TP.DATA_EMISSAO")
+            + ") / 86400, FP.DIAS)) AS PRAZO_MEDIO",
+        "   FROM TALVO_PCP.RECEPCAO_MATERIA_PRIMA R",
+        "   JOIN TALVO_MAT.NOTA_ENTRADA_ITEM I",
+        "     ON I.SEQUENCIAL_NOTA_ENTRADA = R.SEQUENCIAL_NOTA_ENTRADA",
+        "    AND I.SEQUENCIAL_ITEM = R.SEQUENCIAL_ITEM",
+        "   JOIN TALVO_MAT.NOTA_ENTRADA N",
+        "     ON N.SEQUENCIAL_NOTA_ENTRADA = I.SEQUENCIAL_NOTA_ENTRADA",
+        "   JOIN TALVO_VEN.PRODUTO P",
+        "     ON P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO",
+        "   LEFT JOIN TALVO_MAT.FORMA_PAGAMENTO FP",
+        "     ON FP.CODIGO_FORMA_PAGAMENTO = N.CODIGO_FORMA_PAGAMENTO",
+        "   LEFT JOIN TALVO_FIN.TITULO_PAGAR TP",
+        "     ON TP.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA",
+        "  WHERE R.DATA_RECEPCAO BETWEEN :DATA_INICIAL AND :DATA_FINAL",
+        "    AND R.TIPO_RECEPCAO IN ('R', 'C', 'M')",
+        "    AND " + FiltroOpcional("N.CODIGO_EMPRESA", ":CODIGO_EMPRESA"),
+        "    AND " + FiltroOpcional("N.CODIGO_FORNECEDOR", ":CODIGO_FORNECEDOR"),
+        "    AND " + FiltroOpcional("P.CODIGO_PRODUTO", ":CODIGO_PRODUTO", "'0'"),
+        "  GROUP BY R.DATA_RECEPCAO, R.SEQUENCIAL_RECEPCAO, I.SEQUENCIAL_NOTA_ENTRADA, I.SEQUENCIAL_ITEM,",
+        "           N.SEQUENCIAL_NOTA_ENTRADA, P.SEQUENCIAL_PRODUTO, FP.CODIGO_FORMA_PAGAMENTO) M",
+    };
+}
+
 // Quotients multiply before they divide (cost * 15 / weight, not cost /
 // (weight / 15)): a decimal division is finite, and dividing first turns an
 // amount that ends in exactly half a cent into one just below it, which ROUND
@@ -86,7 +332,7 @@ QStringList SqlMedias(const QString& escopo)
 // lower case on a record is found when all states or its own are asked for.
 QStringList SqlAbate(const tdb::Dialect& d)
 {
-    return {
+    QStringList sql = {
         "                --Abate",
         "                SELECT T.SEXO SEXO,",
         "                       T.CODIGO_EMPRESA CODIGO_EMPRESA,",
@@ -121,13 +367,15 @@ QStringList SqlAbate(const tdb::Dialect& d)
         "                       T.VALOR_COMPRA_BRUTO VALOR_COMPRA_BRUTO,",
         "                       TRIM(" + d.currentUser() + ") P_USUARIO,",
         "                       '0' CODIGO_PRODUTO",
-        "                  FROM TALVO_PEC.V_RELACAO_ABATE_ANALITICO T",
-        "                 WHERE " + FiltroOpcional("T.CODIGO_PECUARISTA", ":CODIGO_FORNECEDOR"),
-        "                   AND " + FiltroOpcional("T.CODIGO_EMPRESA", ":CODIGO_EMPRESA"),
-        "                   AND " + FiltroOpcional("T.CODIGO_CIDADE", ":CIDADE"),
+        "                  FROM ",
+    };
+    sql << SqlLinhasAbate(d);
+    // The period, company and supplier are the orders' and are applied to
+    // them, in SqlFontesOrdens.
+    sql << QStringList{
+        "                 WHERE " + FiltroOpcional("T.CODIGO_CIDADE", ":CIDADE"),
         "                   AND " + FiltroOpcional("T.ID_ESPECIE_GADO", ":ID_ESPECIE_GADO"),
         "                   AND " + FiltroOpcional("UPPER(T.UF)", "UPPER(:UF)", "'E'"),
-        "                   AND T.DATA_ABATE BETWEEN :DATA_INICIAL AND :DATA_FINAL",
         // Drill-down from the summary: its block, its species, its term.
         "                   AND :TIPO_DETALHE <> 'C'",
         "                   AND (:DETALHE_ESPECIE = 0",
@@ -138,11 +386,12 @@ QStringList SqlAbate(const tdb::Dialect& d)
         "                                                    AND NVL(E.SEXO, '*') = :SEXO_ESPECIE))",
         "                   AND (:DETALHE_PRAZO = 0 OR NVL(T.PRAZO, 0) BETWEEN :PRAZO_INICIAL AND :PRAZO_FINAL)",
     };
+    return sql;
 }
 
 QStringList SqlMateriaPrima(const tdb::Dialect& d)
 {
-    return {
+    QStringList sql = {
         "                --Materia Prima",
         "                SELECT NULL SEXO,",
         "                       M.CODIGO_EMPRESA,",
@@ -180,7 +429,11 @@ QStringList SqlMateriaPrima(const tdb::Dialect& d)
         "                       ROUND((M.VALOR_UNITARIO * M.PESO_NOTA ),2) VALOR_COMPRA_BRUTO,",
         "                       TRIM(" + d.currentUser() + ") P_USUARIO,",
         "                       M.CODIGO_PRODUTO",
-        "                  FROM TALVO_PEC.V_RELACAO_MATPRIMA_ANALITICO M,",
+        "                  FROM ",
+    };
+    sql << SqlItensCompra(d);
+    sql.last() += QLatin1Char(',');
+    sql << QStringList{
         "                       TALVO_MAT.FORNECEDOR F,",
         "                       TALVO_FIN.CEP CEP,",
         "                       TALVO_FIN.CIDADE CID,",
@@ -200,6 +453,7 @@ QStringList SqlMateriaPrima(const tdb::Dialect& d)
         "                   AND :TIPO_DETALHE <> 'A'",
         "                   AND (:DETALHE_PRAZO = 0 OR NVL(M.PRAZO_MEDIO, 0) BETWEEN :PRAZO_INICIAL AND :PRAZO_FINAL)",
     };
+    return sql;
 }
 
 QStringList SqlAnalitico(const tdb::Dialect& d)

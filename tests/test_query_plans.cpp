@@ -266,4 +266,30 @@ TEST_F(PlanosSemEstatisticas, AnalyticalSumsThePeriodsOrdersOnce)
     EXPECT_TRUE(periodoNasSomas) << "the slaughter-date filter does not reach the orders the view sums";
 }
 
+// The analytical report sums what its lines need per order and per invoice
+// item in one pass over the period's rows. A sub-select per line reads the
+// settlements, payment entries and payables again for every line; a grouping
+// on the inner side of a nested loop, which a server that guesses one outer
+// row may choose, is recomputed for every outer row.
+TEST_F(PlanosSemEstatisticas, AnalyticalReadsNoTablePerLine)
+{
+    DadosAnalitico dados;
+    dados.Executar(UmAno());
+    ASSERT_GT(dados.Q_Analitico.rowCount(), 0);
+
+    const QJsonObject plano = Plano(*database, dados.Q_Analitico);
+    int tabelas = 0;
+    Percorrer(plano, {}, [&](const QJsonObject& no, const Lugar& lugar) {
+        const QString tabela = no[QLatin1String("Relation Name")].toString();
+        if (!tabela.isEmpty()) {
+            ++tabelas;
+            EXPECT_FALSE(lugar.emSubPlano) << tabela.toStdString() << " read by a sub-select per line";
+        }
+        if (no[QLatin1String("Node Type")].toString() == QLatin1String("Aggregate")) {
+            EXPECT_FALSE(lugar.internoDeLaco || lugar.emSubPlano) << "a grouping computed again per outer row";
+        }
+    });
+    EXPECT_GT(tabelas, 10);
+}
+
 } // namespace
