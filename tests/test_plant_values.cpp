@@ -90,8 +90,11 @@ TEST(LeituraDeRelogio, EveryDayHasItsMidnightAndItsTextUnderEveryZone)
             EXPECT_EQ(tapp::wallClock(QDateTime(c.dia, c.hora)), leitura);
         }
     }
-    EXPECT_FALSE(tapp::parseWallClock(QStringLiteral("04/11/2018")).isValid());
-    EXPECT_FALSE(tapp::parseWallClock(QStringLiteral("2018-11-04T00:00:00")).isValid());
+    for (const char* torto : {"04/11/2018", "2018-11-04T00:00:00", "2018-02-29", "2018-13-01", "0000-01-01",
+                              "2018-11-04 24:00:00", "2018-11-04 23:60:00", "2018-11-04 23:59:60", "2018-1x-04",
+                              "2018-11-04 2:00:000", "+018-11-04", "2018-11-04 00:00", "2018-11-04  00:00:00"})
+        EXPECT_FALSE(tapp::parseWallClock(QLatin1String(torto)).isValid()) << torto;
+    EXPECT_EQ(tapp::parseWallClock(QStringLiteral("2024-02-29 23:59:59")), tapp::wallClock(QDate(2024, 2, 29), QTime(23, 59, 59)));
     EXPECT_EQ(tapp::parseWallClock(QStringLiteral("2018-11-04")), tapp::wallClock(QDate(2018, 11, 4)));
     EXPECT_TRUE(tapp::wallClockText(QDateTime()).isEmpty());
 }
