@@ -75,6 +75,8 @@ public:
     // Lays the report out (running its handlers) and keeps the result. A
     // failed or cancelled layout leaves no document.
     std::shared_ptr<const Document> prepare();
+    // After print() to a PDF file the document counts the pages but holds
+    // none: they went to the file as they were laid out.
     std::shared_ptr<const Document> document() const { return m_document; }
     // A document laid out by prepare() that no device has received yet: a
     // viewer shows it as it is instead of laying the report out again.
@@ -108,7 +110,8 @@ public:
     void setPrintHook(PrintHook hook) { m_printHook = std::move(hook); }
     void setScreenHook(ScreenHook hook) { m_screenHook = std::move(hook); }
 
-    // Lays the report out and sends it to the device.
+    // Lays the report out and sends it to the device; a PDF file gets each
+    // page as soon as it is laid out.
     void print();
     // Sends the document already laid out (laying it out if there is none) to
     // a device: what a viewer's print button does.
@@ -119,6 +122,7 @@ public:
     void printOn(QPrinter& printer);
 
 private:
+    void printToPdfAsLaidOut();
     void printWithDialog(const Document& document);
 
     ReportDefinition m_definition;
