@@ -257,7 +257,7 @@ TEST_F(PdfReport, LayoutHandsFinishedPagesOnAndDropsThem)
     }
 }
 
-// print() to a PDF file writes the pages as they are laid out: the report
+// print() to a PDF file as laid out writes the pages as they come: the report
 // keeps a document that counts them and holds none, and the file is the one
 // the held document gives. A viewer shown afterwards gets a whole layout.
 TEST_F(PdfReport, PrintToPdfWritesPagesAsLaidOutAndMatchesTheHeldDocument)
@@ -270,6 +270,7 @@ TEST_F(PdfReport, PrintToPdfWritesPagesAsLaidOutAndMatchesTheHeldDocument)
         const QString streamedFile = path("streamed.pdf");
         r.setDeviceType(Report::DeviceType::PDFFile);
         r.setOutputFileName(streamedFile);
+        r.setPdfAsLaidOut(true);
         r.print();
         const auto counted = r.document();
         ASSERT_NE(counted, nullptr);
@@ -290,6 +291,16 @@ TEST_F(PdfReport, PrintToPdfWritesPagesAsLaidOutAndMatchesTheHeldDocument)
         r.send(Report::DeviceType::PDFFile);
         EXPECT_EQ(pdfText(streamedFile), pdfText(heldFile));
         EXPECT_EQ(pdfInfo(streamedFile, "Title"), pdfInfo(heldFile, "Title"));
+
+        // Without the option the report keeps what it printed.
+        Report kept;
+        define(kept, pages);
+        kept.setDeviceType(Report::DeviceType::PDFFile);
+        kept.setOutputFileName(path("kept.pdf"));
+        kept.print();
+        ASSERT_NE(kept.document(), nullptr);
+        EXPECT_TRUE(kept.document()->holdsAllPages());
+        EXPECT_EQ(kept.document()->heldPageCount(), counted->pageCount());
     }
 }
 

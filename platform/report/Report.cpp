@@ -46,7 +46,7 @@ QString Report::deviceTypeName(DeviceType device)
 
 void Report::print()
 {
-    if (m_device == DeviceType::PDFFile && !m_outputFileName.isEmpty()) {
+    if (m_device == DeviceType::PDFFile && m_pdfAsLaidOut && !m_outputFileName.isEmpty()) {
         printToPdfAsLaidOut();
         return;
     }
