@@ -24,7 +24,8 @@
 // runs it, one process per report (connection, catalogue and planning
 // included), summary and analytical of a year for company 1 on each backend;
 // and the peak memory (RSS) of rmbatch writing the analytical PDF of the
-// larger plant over one year and over all its years.
+// larger plant over one year and over all its years, with its pages, on each
+// backend.
 //
 //   bench_reporting [--db FILE] [--scaled-db FILE] [--company N]
 //     --db         the bench plant on SQLite (created here, 5 years and 2
@@ -476,6 +477,8 @@ QStringList ArgumentosPeriodo(const FiltrosRelatorio& f)
             QString::number(f.CodigoEmpresa, 'f', 0)};
 }
 
+void MedirMemoriaPdf(const QString& maior, const QDate& hoje);
+
 // rmbatch summary and analytical (JSON) of a year for company 1, backends in
 // turn, best of three; then the peak RSS of the analytical PDF of the larger
 // plant.
@@ -529,15 +532,41 @@ void MedirProcessos(const std::vector<Backend>& backends, const Periodo& ano, co
 
     if (maior.isEmpty())
         return;
+    MedirMemoriaPdf(maior, hoje);
+}
+
+// Pages of a PDF the engine wrote: one page object each.
+int PaginasPdf(const QString& arquivo)
+{
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray bytes = f.readAll();
+    return static_cast<int>(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r"));
+}
+
+// Peak RSS of rmbatch writing the analytical PDF of the larger plant, one year
+// and five, on each backend it has; the pages tell whether memory grows with
+// them (goal: bounded, no growth per page beyond the rows read).
+void MedirMemoriaPdf(const QString& maior, const QDate& hoje)
+{
     const QString pdf = QDir(QDir::tempPath()).filePath(QStringLiteral("rmbench_rss.pdf"));
-    for (const Periodo& p : {PeriodoAte(QStringLiteral("1 year"), hoje.addYears(-1).addDays(1), hoje, 0),
-                             PeriodoAte(QStringLiteral("5 years"), hoje.addYears(-5).addDays(1), hoje, 0)}) {
-        const Processo r = RodarProcesso(QStringList{QStringLiteral("--db"), maior} + ArgumentosPeriodo(p.filtros)
-                                    + QStringList{QStringLiteral("--mode"), QStringLiteral("analytical"),
-                                                  QStringLiteral("--pdf"), pdf});
-        out() << "analytical_pdf_larger_plant_sqlite period=" << QString(p.nome).replace(QLatin1Char(' '), QLatin1Char('_'))
-              << " seconds=" << Segundos(r.segundos) << " peak_rss_mb=" << QString::number(r.picoKb / 1024.0, 'f', 1)
-              << " bytes=" << QFileInfo(pdf).size() << " exit=" << r.saida << Qt::endl;
+    const QString pgMaior = qEnvironmentVariable("RMBENCH_PG_SCALED_URL");
+    std::vector<std::pair<QString, QStringList>> fontes{{QStringLiteral("sqlite"), {QStringLiteral("--db"), maior}}};
+    if (!pgMaior.isEmpty())
+        fontes.push_back({QStringLiteral("postgres"), {QStringLiteral("--server"), pgMaior}});
+    for (const auto& [nome, fonte] : fontes) {
+        for (const Periodo& p : {PeriodoAte(QStringLiteral("1 year"), hoje.addYears(-1).addDays(1), hoje, 0),
+                                 PeriodoAte(QStringLiteral("5 years"), hoje.addYears(-5).addDays(1), hoje, 0)}) {
+            const Processo r = RodarProcesso(fonte + ArgumentosPeriodo(p.filtros)
+                                             + QStringList{QStringLiteral("--mode"), QStringLiteral("analytical"),
+                                                           QStringLiteral("--pdf"), pdf});
+            const int paginas = r.saida == 0 ? PaginasPdf(pdf) : 0;
+            out() << "analytical_pdf_larger_plant_" << nome
+                  << " period=" << QString(p.nome).replace(QLatin1Char(' '), QLatin1Char('_'))
+                  << " seconds=" << Segundos(r.segundos) << " peak_rss_mb=" << QString::number(r.picoKb / 1024.0, 'f', 1)
+                  << " pages=" << paginas << " bytes=" << QFileInfo(pdf).size() << " exit=" << r.saida << Qt::endl;
+        }
     }
     QFile::remove(pdf);
 }

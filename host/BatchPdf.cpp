@@ -12,6 +12,7 @@ bool GravarPdf(trep::Report& report, const QString& arquivo, QString& erro, trep
         report.setProgress(progresso);
         report.setDeviceType(trep::Report::DeviceType::PDFFile);
         report.setOutputFileName(arquivo);
+        report.setPdfAsLaidOut(true);  // nothing shows the pages afterwards
         report.print();
         return true;
     } catch (const std::exception& e) {

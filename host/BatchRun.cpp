@@ -103,10 +103,13 @@ TextosFiltroAnalitico TextosFiltro(const FiltrosRelatorio& f)
 }
 
 // JSON goes where --json says; without --json, --pdf and --xlsx, to standard output.
-void Publicar(const BatchOptions& o, const QJsonObject& json)
+// It is built only then: for five years of a large plant it is the largest
+// thing a run would hold.
+template <class Json>
+void Publicar(const BatchOptions& o, Json json)
 {
     if (!o.arquivoJson.isEmpty() || (o.arquivoPdf.isEmpty() && o.arquivoXlsx.isEmpty()))
-        GravarJson(json, o.arquivoJson);
+        GravarJson(json(), o.arquivoJson);
 }
 
 // The spreadsheet the export operation of the report window writes, without
@@ -163,7 +166,7 @@ void ExecutarSintetico(const BatchOptions& o, const FiltrosRelatorio& f, trep::R
         throw tapp::Error(erro);
     if (!o.arquivoXlsx.isEmpty())
         planilharesumo::gravar(dados, o.arquivoXlsx);
-    Publicar(o, JsonSintetico(dados));
+    Publicar(o, [&] { return JsonSintetico(dados); });
 }
 
 void ExecutarAnalitico(const BatchOptions& o, const FiltrosRelatorio& f, trep::ReportProgress& progresso)
@@ -185,7 +188,7 @@ void ExecutarAnalitico(const BatchOptions& o, const FiltrosRelatorio& f, trep::R
         throw tapp::Error(erro);
     RB_Analitico::RotularCampos(dados.Q_Analitico);
     GravarPlanilha(o, dados.Q_Analitico);
-    Publicar(o, JsonAnalitico(dados));
+    Publicar(o, [&] { return JsonAnalitico(dados); });
 }
 
 } // namespace

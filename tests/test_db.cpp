@@ -17,6 +17,10 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iterator>
+#include <stdexcept>
+
 using testsupport::TestDatabase;
 
 namespace {
@@ -335,6 +339,68 @@ TEST(CachedUpdates, InsertCancelAndDeleteKeepRowsInMemory)
     EXPECT_EQ(deletes, 1);
     ASSERT_EQ(ds.rowCount(), 2);
     EXPECT_EQ(ds.value(1, 0).toInt(), 2);
+}
+
+// Rows are held compactly, column by column, but every value reads back as it
+// was stored: the same type and the same bits, nulls of a type and the empty
+// text apart from the untyped null, and after edits that insert, replace and
+// remove rows around it.
+TEST(CachedUpdates, EveryValueReadsBackAsStoredThroughEdits)
+{
+    const QVariant values[] = {
+        QVariant(),
+        QVariant(0.1 + 0.2),
+        QVariant(-0.0),
+        QVariant(qlonglong(9007199254740993LL)),
+        QVariant(int(-7)),
+        QVariant(QStringLiteral("Fazenda São João")),
+        QVariant(QString(QLatin1String(""))),
+        QVariant(QString()),
+        QVariant(QMetaType::fromType<double>()),
+        QVariant(QDateTime(QDate(2026, 3, 8), QTime(0, 0, 1))),
+        QVariant(true),
+        QVariant(QByteArray("\0\1", 2)),
+    };
+    const auto same = [](const QVariant& a, const QVariant& b) {
+        if (a.metaType() != b.metaType() || a.isNull() != b.isNull())
+            return false;
+        if (a.typeId() == QMetaType::Double)
+            return std::signbit(a.toDouble()) == std::signbit(b.toDouble()) && a.toDouble() == b.toDouble();
+        if (a.typeId() == QMetaType::QString)
+            return a.toString().isNull() == b.toString().isNull() && a.toString() == b.toString();
+        return a == b;
+    };
+    tdb::DataSet ds;
+    ds.setFields({{QStringLiteral("V"), tdb::FieldType::Unknown, QString(), 0}, {QStringLiteral("N"), tdb::FieldType::Integer, QString(), 0}});
+    std::vector<std::vector<QVariant>> rows;
+    for (int i = 0; i < static_cast<int>(std::size(values)); ++i)
+        rows.push_back({values[i], i});
+    ds.setRows(std::move(rows));
+    ds.open();
+    ds.moveTo(3);
+    ds.insert();
+    ds.setValue(0, QStringLiteral("Fazenda São João"));
+    ds.setValue(1, 100);
+    ds.post();
+    ds.moveTo(1);
+    ds.deleteRow();
+    ds.moveTo(5);
+    ds.edit();
+    ds.setValue(0, ds.value(5, 0));  // the same value posted again
+    ds.post();
+
+    std::vector<QVariant> expected(std::begin(values), std::end(values));
+    expected.insert(expected.begin() + 3, QVariant(QStringLiteral("Fazenda São João")));
+    expected.erase(expected.begin() + 1);
+    ASSERT_EQ(ds.rowCount(), static_cast<int>(expected.size()));
+    for (int r = 0; r < ds.rowCount(); ++r) {
+        SCOPED_TRACE(testing::Message() << "row " << r << " " << expected[size_t(r)].metaType().name());
+        EXPECT_TRUE(same(ds.value(r, 0), expected[size_t(r)])) << ds.value(r, 0).toString().toStdString();
+        EXPECT_TRUE(same(ds.row(r).at(0), expected[size_t(r)]));
+    }
+    EXPECT_EQ(ds.value(2, 1), QVariant(100));
+    EXPECT_FALSE(ds.value(0, 2).isValid());
+    EXPECT_THROW(ds.row(ds.rowCount()), std::out_of_range);
 }
 
 TEST(Transactions, RollBackUnlessCommitted)

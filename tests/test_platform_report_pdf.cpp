@@ -4,6 +4,7 @@
 #include "main/TestMain.h"
 #include "platform/app/Dialogs.h"
 #include "platform/report/MemoryPipeline.h"
+#include "platform/report/Paginator.h"
 #include "platform/report/Printing.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportError.h"
@@ -53,6 +54,12 @@ protected:
         for (int i = 1; i <= 150; ++i)
             rows.appendRow({i, 1234.5 * i, i % 10 == 0 ? QStringLiteral("Lançamento %1 sem conta contábil.\nRevisar.").arg(i)
                                                        : QStringLiteral("Sem contrapartida")});
+        define(report, SystemValue::PageNofM);
+    }
+
+    // The footer shows the page as `pages` says.
+    void define(Report& report, SystemValue pages)
+    {
         ReportDefinition& def = report.definition();
         def.page() = PageSetup::a4Portrait({6.35, 6.35, 6.35, 19.05});
         def.setTitle(QStringLiteral("Inconsistências"));
@@ -81,7 +88,7 @@ protected:
         footer.addLabel({0, 0.5, 60, 4}, QStringLiteral("Talvo - Sistemas Corporativos"), Font::verdana(8));
         footer.addLabel({120, 0.5, 15, 4}, QStringLiteral("Emissão:"), Font::arial(9));
         footer.addSystemVariable({135, 0.5, 20, 4}, SystemValue::PrintDate, Font::arial(9));
-        footer.addSystemVariable({157, 0.5, 40.3, 4}, SystemValue::PageNofM, Font::arial(9), Align::Right);
+        footer.addSystemVariable({157, 0.5, 40.3, 4}, pages, Font::arial(9), Align::Right);
         report.setPrintTime(QDateTime(QDate(2026, 12, 14), QTime(10, 30)));
     }
 
@@ -202,6 +209,99 @@ TEST_F(PdfReport, DevicesHandTheDocumentToTheirHooks)
     report.send(Report::DeviceType::Printer);
     EXPECT_EQ(printed, 2);
     EXPECT_EQ(shown, report.document());
+}
+
+// A layout that hands its pages on holds only the page it is on and the one
+// being finished, however long the report: a PDF of thousands of pages is
+// written in bounded memory. A report that shows the page count holds its
+// pages until the count is known. The pages handed on are the held layout's.
+TEST_F(PdfReport, LayoutHandsFinishedPagesOnAndDropsThem)
+{
+    const struct {
+        SystemValue pages;
+        bool streams;
+    } cases[] = {{SystemValue::PageNumber, true}, {SystemValue::PageNofM, false}};
+    const QDateTime printTime(QDate(2026, 12, 14), QTime(10, 30));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.streams ? "page number" : "page N of M");
+        Report held;
+        define(held, c.pages);
+        held.setPrintTime(printTime);
+        const auto whole = held.prepare();
+        ASSERT_GE(whole->pageCount(), 3);
+
+        Report streamed;
+        define(streamed, c.pages);
+        Paginator paginator(streamed.definition());
+        paginator.setPrintTime(printTime);
+        std::vector<std::vector<QString>> texts;
+        std::vector<size_t> rules;
+        int mostHeld = 0;
+        paginator.setPageSink([&](const Document& document, const Page& page) {
+            mostHeld = std::max(mostHeld, document.heldPageCount());
+            texts.push_back(page.allTexts());
+            rules.push_back(page.lines.size());
+        });
+        const Document rest = paginator.run();
+
+        EXPECT_EQ(rest.pageCount(), whole->pageCount());
+        EXPECT_EQ(rest.heldPageCount(), 0);
+        EXPECT_FALSE(rest.holdsAllPages());
+        EXPECT_THROW(rest.page(0), std::out_of_range);
+        EXPECT_EQ(mostHeld, c.streams ? 2 : whole->pageCount());
+        ASSERT_EQ(texts.size(), static_cast<size_t>(whole->pageCount()));
+        for (int i = 0; i < whole->pageCount(); ++i) {
+            EXPECT_EQ(texts[static_cast<size_t>(i)], whole->page(i).allTexts()) << "page " << i + 1;
+            EXPECT_EQ(rules[static_cast<size_t>(i)], whole->page(i).lines.size()) << "page " << i + 1;
+        }
+    }
+}
+
+// print() to a PDF file as laid out writes the pages as they come: the report
+// keeps a document that counts them and holds none, and the file is the one
+// the held document gives. A viewer shown afterwards gets a whole layout.
+TEST_F(PdfReport, PrintToPdfWritesPagesAsLaidOutAndMatchesTheHeldDocument)
+{
+    for (SystemValue pages : {SystemValue::PageNumber, SystemValue::PageNofM}) {
+        SCOPED_TRACE(pages == SystemValue::PageNumber ? "page number" : "page N of M");
+        Report r;
+        define(r, pages);
+        r.setPrintTime(QDateTime(QDate(2026, 12, 14), QTime(10, 30)));
+        const QString streamedFile = path("streamed.pdf");
+        r.setDeviceType(Report::DeviceType::PDFFile);
+        r.setOutputFileName(streamedFile);
+        r.setPdfAsLaidOut(true);
+        r.print();
+        const auto counted = r.document();
+        ASSERT_NE(counted, nullptr);
+        EXPECT_EQ(counted->heldPageCount(), 0);
+        EXPECT_FALSE(r.documentPending());
+        ASSERT_GE(counted->pageCount(), 3);
+        EXPECT_EQ(pdfInfo(streamedFile, "Pages"), QString::number(counted->pageCount()));
+
+        std::shared_ptr<const Document> shown;
+        r.setScreenHook([&](std::shared_ptr<const Document> d) { shown = std::move(d); });
+        r.send(Report::DeviceType::Screen);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_TRUE(shown->holdsAllPages());
+        EXPECT_EQ(shown->heldPageCount(), counted->pageCount());
+
+        const QString heldFile = path("held.pdf");
+        r.setOutputFileName(heldFile);
+        r.send(Report::DeviceType::PDFFile);
+        EXPECT_EQ(pdfText(streamedFile), pdfText(heldFile));
+        EXPECT_EQ(pdfInfo(streamedFile, "Title"), pdfInfo(heldFile, "Title"));
+
+        // Without the option the report keeps what it printed.
+        Report kept;
+        define(kept, pages);
+        kept.setDeviceType(Report::DeviceType::PDFFile);
+        kept.setOutputFileName(path("kept.pdf"));
+        kept.print();
+        ASSERT_NE(kept.document(), nullptr);
+        EXPECT_TRUE(kept.document()->holdsAllPages());
+        EXPECT_EQ(kept.document()->heldPageCount(), counted->pageCount());
+    }
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 
 #include <QLocale>
 
+#include <stdexcept>
+
 namespace tdb {
 
 namespace {
@@ -135,12 +137,23 @@ void DataSet::setFields(const std::vector<FieldDef>& fields)
 
 void DataSet::setRows(std::vector<std::vector<QVariant>> rows)
 {
+    RowStore store;
+    for (std::vector<QVariant>& row : rows) {
+        store.append(row);
+        std::vector<QVariant>().swap(row);  // never both copies of all rows at once
+    }
+    setStoredRows(std::move(store));
+}
+
+void DataSet::setStoredRows(RowStore rows)
+{
     m_rows = std::move(rows);
+    m_rows.squeeze();
     m_buffer.clear();
     m_modified = false;
     if (m_state == State::Edit || m_state == State::Insert)
         m_state = State::Browse;
-    setCurrent(m_rows.empty() ? -1 : 0);
+    setCurrent(isEmpty() ? -1 : 0);
     notifyChanged();
 }
 
@@ -153,8 +166,8 @@ void DataSet::setActive()
 {
     m_state = State::Browse;
     m_bof = true;
-    m_eof = m_rows.empty();
-    m_current = m_rows.empty() ? -1 : 0;
+    m_eof = isEmpty();
+    m_current = isEmpty() ? -1 : 0;
     emit stateChanged();
     notifyChanged();
     if (!controlsDisabled())
@@ -214,8 +227,14 @@ QVariant DataSet::value(int row, int column) const
 {
     if (row < 0 || row >= rowCount() || column < 0 || column >= fieldCount())
         return QVariant();
-    const auto& r = m_rows[row];
-    return column < static_cast<int>(r.size()) ? r[column] : QVariant();
+    return m_rows.value(row, column);
+}
+
+std::vector<QVariant> DataSet::row(int r) const
+{
+    if (r < 0 || r >= rowCount())
+        throw std::out_of_range("DataSet::row");
+    return m_rows.row(r);
 }
 
 QVariant DataSet::currentValue(int column) const
@@ -237,8 +256,8 @@ void DataSet::first()
     if (m_state == State::Edit || m_state == State::Insert)
         post();
     m_bof = true;
-    m_eof = m_rows.empty();
-    setCurrent(m_rows.empty() ? -1 : 0);
+    m_eof = isEmpty();
+    setCurrent(isEmpty() ? -1 : 0);
 }
 
 void DataSet::last()
@@ -246,8 +265,8 @@ void DataSet::last()
     if (m_state == State::Edit || m_state == State::Insert)
         post();
     m_eof = true;
-    m_bof = m_rows.empty();
-    setCurrent(m_rows.empty() ? -1 : rowCount() - 1);
+    m_bof = isEmpty();
+    setCurrent(isEmpty() ? -1 : rowCount() - 1);
 }
 
 void DataSet::next()
@@ -298,7 +317,7 @@ void DataSet::edit()
         append();
         return;
     }
-    m_buffer = m_rows[m_current];
+    m_buffer = m_rows.row(m_current);
     m_buffer.resize(m_fields.size());
     m_modified = false;
     m_state = State::Edit;
@@ -312,7 +331,7 @@ void DataSet::insert()
     if (m_state == State::Inactive)
         throw DatabaseError(QStringLiteral("%1: Cannot perform this operation on a closed dataset").arg(objectName()));
     const int at = m_current < 0 ? 0 : m_current;
-    m_rows.insert(m_rows.begin() + at, std::vector<QVariant>(m_fields.size()));
+    m_rows.insert(at, std::vector<QVariant>(m_fields.size()));
     m_buffer.assign(m_fields.size(), QVariant());
     m_modified = false;
     m_state = State::Insert;
@@ -331,7 +350,7 @@ void DataSet::append()
         post();
     if (m_state == State::Inactive)
         throw DatabaseError(QStringLiteral("%1: Cannot perform this operation on a closed dataset").arg(objectName()));
-    m_rows.push_back(std::vector<QVariant>(m_fields.size()));
+    m_rows.append(std::vector<QVariant>(m_fields.size()));
     m_buffer.assign(m_fields.size(), QVariant());
     m_modified = false;
     m_state = State::Insert;
@@ -367,7 +386,7 @@ void DataSet::post()
         return;
     if (m_beforePost)
         m_beforePost(*this);  // may throw: the row stays in edit
-    m_rows[m_current] = m_buffer;
+    m_rows.replace(m_current, m_buffer);
     m_buffer.clear();
     m_modified = false;
     m_state = State::Browse;
@@ -380,7 +399,7 @@ void DataSet::post()
 void DataSet::cancel()
 {
     if (m_state == State::Insert) {
-        m_rows.erase(m_rows.begin() + m_current);
+        m_rows.remove(m_current);
         m_state = State::Browse;
         m_buffer.clear();
         m_modified = false;
@@ -410,10 +429,10 @@ void DataSet::deleteRow()
         cancel();
     if (m_current < 0 || m_current >= rowCount())
         throw DatabaseError(QStringLiteral("%1: Cannot perform this operation on an empty dataset").arg(objectName()));
-    m_rows.erase(m_rows.begin() + m_current);
+    m_rows.remove(m_current);
     if (m_current >= rowCount())
         m_current = rowCount() - 1;
-    m_eof = m_rows.empty();
+    m_eof = isEmpty();
     notifyChanged();
     setCurrent(m_current);
     if (m_afterDelete)

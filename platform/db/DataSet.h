@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/db/RowStore.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
@@ -78,10 +80,11 @@ public:
     Field fieldByName(const QString& name) const;  // throws when absent
     Field operator[](const QString& name) const { return fieldByName(name); }
 
-    int rowCount() const { return static_cast<int>(m_rows.size()); }
-    bool isEmpty() const { return m_rows.empty(); }
+    int rowCount() const { return m_rows.rowCount(); }
+    bool isEmpty() const { return m_rows.rowCount() == 0; }
     QVariant value(int row, int column) const;
-    const std::vector<QVariant>& row(int r) const { return m_rows.at(r); }
+    // Throws std::out_of_range outside the rows.
+    std::vector<QVariant> row(int r) const;
 
     // Navigation
     int recNo() const { return m_current; }  // 0-based, -1 without rows
@@ -125,6 +128,8 @@ signals:
     void stateChanged();
 
 protected:
+    // Rows already in their store (a query's, filled as they were read).
+    void setStoredRows(RowStore rows);
     void setActive();
     void notifyChanged();
     Database* m_database = nullptr;
@@ -134,7 +139,7 @@ private:
 
     std::vector<FieldDef> m_fields;
     QHash<QString, int> m_index;  // upper-case name -> column
-    std::vector<std::vector<QVariant>> m_rows;
+    RowStore m_rows;
     std::vector<QVariant> m_buffer;
     State m_state = State::Inactive;
     int m_current = -1;

@@ -46,34 +46,53 @@ FieldType joined(FieldType a, FieldType b)
 
 } // namespace
 
-void inferFieldTypes(std::vector<FieldDef>& fields, std::vector<std::vector<QVariant>>& rows)
+FieldTypeInference::FieldTypeInference(size_t columns)
+    : m_held(columns, FieldType::Unknown)
+    , m_whole(columns, false)
 {
-    const size_t columns = fields.size();
-    std::vector<FieldType> held(columns, FieldType::Unknown);
-    std::vector<bool> whole(columns, false);  // some value is a whole number
-    for (const auto& row : rows) {
-        for (size_t c = 0; c < columns && c < row.size(); ++c) {
-            const FieldType t = valueType(row[c]);
-            held[c] = joined(held[c], t);
-            whole[c] = whole[c] || t == FieldType::Integer;
-        }
+}
+
+void FieldTypeInference::observe(const std::vector<QVariant>& row)
+{
+    for (size_t c = 0; c < m_held.size() && c < row.size(); ++c) {
+        const FieldType t = valueType(row[c]);
+        m_held[c] = joined(m_held[c], t);
+        m_whole[c] = m_whole[c] || t == FieldType::Integer;
     }
+}
+
+std::vector<size_t> FieldTypeInference::settle(std::vector<FieldDef>& fields) const
+{
     std::vector<size_t> widened;
-    for (size_t c = 0; c < columns; ++c) {
-        FieldType type = held[c];
+    for (size_t c = 0; c < fields.size() && c < m_held.size(); ++c) {
+        FieldType type = m_held[c];
         if (type == FieldType::Unknown)
             type = fields[c].type;  // no values: what the statement declared
         else if (type == FieldType::Integer && fields[c].type == FieldType::Float)
             type = FieldType::Float;  // whole values of a float column
         fields[c].type = type;
-        if (type == FieldType::Float && whole[c])
+        if (type == FieldType::Float && m_whole[c])
             widened.push_back(c);
     }
+    return widened;
+}
+
+bool isWholeNumber(const QVariant& value)
+{
+    return valueType(value) == FieldType::Integer;
+}
+
+void inferFieldTypes(std::vector<FieldDef>& fields, std::vector<std::vector<QVariant>>& rows)
+{
+    FieldTypeInference inference(fields.size());
+    for (const auto& row : rows)
+        inference.observe(row);
+    const std::vector<size_t> widened = inference.settle(fields);
     if (widened.empty())
         return;
     for (auto& row : rows) {
         for (size_t c : widened) {
-            if (c < row.size() && valueType(row[c]) == FieldType::Integer)
+            if (c < row.size() && isWholeNumber(row[c]))
                 row[c] = row[c].toDouble();
         }
     }

@@ -21,4 +21,21 @@ FieldType fieldTypeOf(QMetaType type);
 // instance) is a String field, its values left as they are.
 void inferFieldTypes(std::vector<FieldDef>& fields, std::vector<std::vector<QVariant>>& rows);
 
+// The same settling a row at a time, for rows that are not held as read.
+class FieldTypeInference {
+public:
+    explicit FieldTypeInference(size_t columns);
+    void observe(const std::vector<QVariant>& row);
+    // Settles the types of `fields`; returns the columns whose whole numbers
+    // must become doubles.
+    std::vector<size_t> settle(std::vector<FieldDef>& fields) const;
+
+private:
+    std::vector<FieldType> m_held;
+    std::vector<bool> m_whole;  // some value is a whole number
+};
+
+// A value that a Float field holds as a double.
+bool isWholeNumber(const QVariant& value);
+
 } // namespace tdb

@@ -37,6 +37,42 @@ bool isTableLock(const Dialect& dialect, const QString& sql)
     return open > 0 && sql.simplified().startsWith(spelling.left(open + 1), Qt::CaseInsensitive);
 }
 
+// Rows as they are read: each takes the dialect's values and goes into the
+// store at once, so that no moment holds every row twice.
+class RowReader {
+public:
+    RowReader(size_t columns, const Dialect& dialect) : m_inference(columns), m_dialect(dialect) {}
+
+    int rowCount() const { return m_store.rowCount(); }
+
+    void add(std::vector<QVariant>& row)
+    {
+        for (QVariant& v : row)
+            v = v.isNull() ? QVariant() : m_dialect.fromDb(v);
+        m_inference.observe(row);
+        m_store.append(row);
+    }
+
+    // SQLite declares no type for an expression, only the first row's.
+    RowStore finish(std::vector<FieldDef>& fields)
+    {
+        for (size_t c : m_inference.settle(fields)) {
+            const int column = static_cast<int>(c);
+            for (int r = 0; r < m_store.rowCount(); ++r) {
+                const QVariant v = m_store.value(r, column);
+                if (isWholeNumber(v))
+                    m_store.set(r, column, v.toDouble());
+            }
+        }
+        return std::move(m_store);
+    }
+
+private:
+    RowStore m_store;
+    FieldTypeInference m_inference;
+    const Dialect& m_dialect;
+};
+
 } // namespace
 
 Query::Query(const QString& databaseName, QObject* parent) : DataSet(parent), m_databaseName(databaseName)
@@ -213,20 +249,21 @@ void Query::execute(Database& db, const QString& text, bool select)
         fields[i].name = record.fieldName(i);
         fields[i].type = fieldTypeOf(record.field(i).metaType());
     }
-    std::vector<std::vector<QVariant>> rows;
+    RowReader rows(fields.size(), dialect);
+    std::vector<QVariant> row(fields.size());
     while (q.next()) {
-        std::vector<QVariant> row(fields.size());
         for (int i = 0; i < static_cast<int>(fields.size()); ++i)
-            row[i] = q.value(i);
-        rows.push_back(std::move(row));
-        if (m_rowProgress && rows.size() % RowProgressStep == 0)
+            row[static_cast<size_t>(i)] = q.value(i);
+        rows.add(row);
+        if (m_rowProgress && rows.rowCount() % RowProgressStep == 0)
             m_rowProgress(RowProgressStep);
     }
     if (q.lastError().isValid())
         throw DatabaseError(errorText(q.lastError()));
     if (m_rowProgress)
-        m_rowProgress(static_cast<int>(rows.size() % RowProgressStep));
-    takeRows(std::move(fields), std::move(rows), dialect);
+        m_rowProgress(rows.rowCount() % RowProgressStep);
+    RowStore read = rows.finish(fields);
+    takeRows(std::move(fields), std::move(read));
 }
 
 // Every statement runs inside a transaction that carries the session state:
@@ -288,21 +325,19 @@ void Query::executeInTransaction(Database& db, Dialect& dialect, const QString& 
             m_rowProgress(RowProgressStep);
         m_rowProgress(rows % RowProgressStep);
     }
-    takeRows(std::move(fields), std::move(result.rows), dialect);
+    RowReader rows(fields.size(), dialect);
+    for (std::vector<QVariant>& row : result.rows) {
+        rows.add(row);
+        std::vector<QVariant>().swap(row);  // the result shrinks as the store grows
+    }
+    RowStore read = rows.finish(fields);
+    takeRows(std::move(fields), std::move(read));
 }
 
-void Query::takeRows(std::vector<FieldDef> fields, std::vector<std::vector<QVariant>> rows, const Dialect& dialect)
+void Query::takeRows(std::vector<FieldDef> fields, RowStore rows)
 {
-    for (std::vector<QVariant>& row : rows) {
-        for (int i = 0; i < static_cast<int>(fields.size()); ++i) {
-            QVariant& v = row[i];
-            v = v.isNull() ? QVariant() : dialect.fromDb(v);
-        }
-    }
-    // SQLite declares no type for an expression, only the first row's.
-    inferFieldTypes(fields, rows);
     setFields(fields);
-    setRows(std::move(rows));
+    setStoredRows(std::move(rows));
     setActive();
 }
 

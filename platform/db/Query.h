@@ -68,8 +68,7 @@ private:
     void run(const QString& text, bool select);
     void execute(Database& db, const QString& text, bool select);
     void executeInTransaction(Database& db, Dialect& dialect, const QString& sql, bool select);
-    // Gives the rows as read their fields' types and the dialect's values.
-    void takeRows(std::vector<FieldDef> fields, std::vector<std::vector<QVariant>> rows, const Dialect& dialect);
+    void takeRows(std::vector<FieldDef> fields, RowStore rows);
     // A statement that set the server session's state is kept on the
     // connection's handle, to be replayed when the connection is made again.
     void rememberSessionState(Database& db, const Dialect& dialect, const QString& sql) const;

@@ -241,6 +241,8 @@ int BodyRun::groupEnd(int level, int row) const
 void BodyRun::printBand(const Band& band, bool runHandler)
 {
     m_ctx.bands.print(band, *this, m_x, runHandler);
+    if (m_ctx.mainBody == this && m_ctx.mainBandPlaced)
+        m_ctx.mainBandPlaced();
 }
 
 void BodyRun::run()

@@ -8,6 +8,15 @@ Page& Document::addPage()
     return m_pages.back();
 }
 
+void Document::releasePagesBefore(int index, const PageTaker& take)
+{
+    while (m_firstHeld < index && !m_pages.empty()) {
+        take(*this, m_pages.front());
+        m_pages.pop_front();
+        ++m_firstHeld;
+    }
+}
+
 int Document::fontIndex(const Font& font)
 {
     for (size_t i = 0; i < m_fonts.size(); ++i)

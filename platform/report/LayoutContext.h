@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 
+#include <functional>
 #include <vector>
 
 namespace trep {
@@ -34,6 +35,9 @@ struct LayoutContext {
     // on a new page.
     std::vector<BodyRun*> activeBodies;
     BodyRun* mainBody = nullptr;
+    // Called once a band of the main body is placed whole: nothing is placed
+    // on the pages before the current one any more. Null for none.
+    std::function<void()> mainBandPlaced;
 };
 
 } // namespace trep

@@ -16,10 +16,17 @@ PagePainter::PagePainter(const Document& document, QPainter& painter, double pix
     // A point size is turned into pixels with the device's logical resolution;
     // scale it so that the glyphs come out at the layout's size.
     const int dpi = painter.device() ? painter.device()->logicalDpiY() : 72;
-    const double factor = pixelsPerMm * 25.4 / (dpi > 0 ? dpi : 72);
-    m_fonts.reserve(document.fonts().size());
-    for (const Font& f : document.fonts())
-        m_fonts.push_back(f.toQFont(f.pointSize * factor));
+    m_fontFactor = pixelsPerMm * 25.4 / (dpi > 0 ? dpi : 72);
+    addNewFonts();
+}
+
+// A layout that streams its pages may meet new fonts after the first page
+// was painted.
+void PagePainter::addNewFonts()
+{
+    const std::vector<Font>& fonts = m_document.fonts();
+    for (size_t i = m_fonts.size(); i < fonts.size(); ++i)
+        m_fonts.push_back(fonts[i].toQFont(fonts[i].pointSize * m_fontFactor));
 }
 
 void PagePainter::paint(int pageIndex)
@@ -29,6 +36,7 @@ void PagePainter::paint(int pageIndex)
 
 void PagePainter::paint(const Page& page)
 {
+    addNewFonts();
     m_painter.save();
     paintBoxes(page);
     paintImages(page);

@@ -27,6 +27,7 @@ public:
 private:
     double px(double mm) const { return mm * m_scale; }
     QPointF point(double xMm, double yMm) const { return m_origin + QPointF(xMm * m_scale, yMm * m_scale); }
+    void addNewFonts();
     void paintBoxes(const Page& page);
     void paintImages(const Page& page);
     void paintLines(const Page& page);
@@ -36,6 +37,7 @@ private:
     QPainter& m_painter;
     double m_scale;
     QPointF m_origin;
+    double m_fontFactor = 1;
     std::vector<QFont> m_fonts;
 };
 

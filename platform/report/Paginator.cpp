@@ -4,8 +4,52 @@
 #include "platform/report/LayoutContext.h"
 #include "platform/report/ReportDefinition.h"
 #include "platform/report/ReportProgress.h"
+#include "platform/report/Region.h"
+#include "platform/report/SubReport.h"
+#include "platform/report/SystemVariable.h"
 
 namespace trep {
+
+namespace {
+
+bool showsPageCount(const Container& container);
+bool showsPageCount(const ReportBody& body);
+
+bool showsPageCount(const Component& c)
+{
+    switch (c.kind()) {
+    case Component::Kind::SystemVariable: return static_cast<const SystemVariable&>(c).needsPageCount();
+    case Component::Kind::Region: return showsPageCount(static_cast<const Container&>(static_cast<const Region&>(c)));
+    case Component::Kind::SubReport: return showsPageCount(static_cast<const SubReport&>(c).body());
+    default: return false;
+    }
+}
+
+bool showsPageCount(const Container& container)
+{
+    for (const auto& c : container.components())
+        if (showsPageCount(*c))
+            return true;
+    return false;
+}
+
+bool showsPageCount(const ReportBody& body)
+{
+    if (showsPageCount(body.title()) || showsPageCount(body.detail()) || showsPageCount(body.summary()))
+        return true;
+    for (const auto& g : body.groups())
+        if (showsPageCount(g->header()) || showsPageCount(g->footer()))
+            return true;
+    return false;
+}
+
+bool showsPageCount(const ReportDefinition& definition)
+{
+    return showsPageCount(definition.pageHeader()) || showsPageCount(definition.pageFooter())
+        || showsPageCount(definition.body());
+}
+
+} // namespace
 
 Paginator::Paginator(const ReportDefinition& definition, const tapp::FormatSettings& format)
     : m_definition(definition)
@@ -52,10 +96,14 @@ Document Paginator::run()
             for (BodyRun* body : ctx.activeBodies)
                 body->onNewPage();
         });
+    if (m_sink && !showsPageCount(m_definition))
+        ctx.mainBandPlaced = [&] { document.releasePagesBefore(cursor.page(), m_sink); };
     cursor.begin();
     main.run();
     cursor.finish();
     ctx.writer.resolvePageCounts();
+    if (m_sink)
+        document.releasePagesBefore(document.pageCount(), m_sink);
     return document;
 }
 

@@ -20,6 +20,11 @@ public:
     void setPrintTime(const QDateTime& time) { m_printTime = time; }
     // Told of every page started; may stop the run with ReportCancelled.
     void setProgress(ReportProgress* progress) { m_progress = progress; }
+    // Hands every page to `sink` as soon as nothing more can be placed on it,
+    // and drops it: the document run() returns counts the pages but holds
+    // none. A report that shows the page count keeps its pages until the
+    // count is known and hands them on at the end.
+    void setPageSink(Document::PageTaker sink) { m_sink = std::move(sink); }
 
     Document run();
 
@@ -28,6 +33,7 @@ private:
     const tapp::FormatSettings& m_format;
     QDateTime m_printTime;
     ReportProgress* m_progress = nullptr;
+    Document::PageTaker m_sink;
 };
 
 } // namespace trep

@@ -45,31 +45,79 @@ QString writeError(const QString& path, const QString& reason)
     return QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(path, reason);
 }
 
-// The pages as a PDF through an output file: QPainter::end() says nothing of
-// a failed write, the output file's checks do.
+// The pages of a held document as a PDF, through the same writer as a layout
+// that streams its pages.
 void writePdf(const Document& document, const QString& path, int from, int to, int copies)
 {
-    try {
-        tapp::OutputFile file(path);
-        {
-            QPdfWriter writer(&file.device());
-            writer.setPageLayout(paperLayout(document));
-            writer.setTitle(document.title);
-            writer.setCreator(QStringLiteral("Talvo"));
-            QPainter painter;
-            if (!painter.begin(&writer))
-                throw ReportError(writeError(path, QStringLiteral("the PDF writer did not start")));
-            paintPages(document, writer, painter, from, to, copies, writer.resolution());
-            if (!painter.end())
-                throw ReportError(writeError(path, QStringLiteral("the PDF writer did not finish")));
-        }
-        file.commit();
-    } catch (const tapp::OutputFileError& e) {
-        throw ReportError(writeError(path, e.reason()));
-    }
+    PdfPageStream pdf(path);
+    for (int copy = 0; copy < copies; ++copy)
+        for (int i = from; i <= to; ++i)
+            pdf.add(document, document.page(i));
+    pdf.finish(document);
 }
 
 } // namespace
+
+// QPainter::end() says nothing of a failed write, the output file's checks do.
+struct PdfPageStream::Writer {
+    explicit Writer(const QString& path) : file(path), pdf(std::make_unique<QPdfWriter>(&file.device())) {}
+
+    tapp::OutputFile file;
+    std::unique_ptr<QPdfWriter> pdf;
+    QPainter painter;
+    std::unique_ptr<PagePainter> pages;
+};
+
+PdfPageStream::PdfPageStream(const QString& path)
+    : m_path(path)
+{
+}
+
+PdfPageStream::~PdfPageStream() = default;
+
+void PdfPageStream::start(const Document& document)
+{
+    try {
+        m_writer = std::make_unique<Writer>(m_path);
+    } catch (const tapp::OutputFileError& e) {
+        throw ReportError(writeError(m_path, e.reason()));
+    }
+    QPdfWriter& pdf = *m_writer->pdf;
+    pdf.setPageLayout(paperLayout(document));
+    pdf.setTitle(document.title);
+    pdf.setCreator(QStringLiteral("Talvo"));
+    if (!m_writer->painter.begin(&pdf))
+        throw ReportError(writeError(m_path, QStringLiteral("the PDF writer did not start")));
+}
+
+void PdfPageStream::add(const Document& document, const Page& page)
+{
+    if (!m_writer)
+        start(document);
+    if (m_pages > 0)
+        m_writer->pdf->newPage();
+    // A painter is bound to one document: a held one painted page by page, or
+    // the one a layout fills while it hands its pages on.
+    if (!m_writer->pages)
+        m_writer->pages = std::make_unique<PagePainter>(document, m_writer->painter, m_writer->pdf->resolution() / 25.4);
+    m_writer->pages->paint(page);
+    ++m_pages;
+}
+
+void PdfPageStream::finish(const Document& document)
+{
+    if (!m_writer)
+        start(document);
+    m_writer->pages.reset();
+    if (!m_writer->painter.end())
+        throw ReportError(writeError(m_path, QStringLiteral("the PDF writer did not finish")));
+    m_writer->pdf.reset();
+    try {
+        m_writer->file.commit();
+    } catch (const tapp::OutputFileError& e) {
+        throw ReportError(writeError(m_path, e.reason()));
+    }
+}
 
 void printToPdf(const Document& document, const QString& path)
 {

@@ -46,13 +46,35 @@ QString Report::deviceTypeName(DeviceType device)
 
 void Report::print()
 {
+    if (m_device == DeviceType::PDFFile && m_pdfAsLaidOut && !m_outputFileName.isEmpty()) {
+        printToPdfAsLaidOut();
+        return;
+    }
     prepare();
     send(m_device);
 }
 
+// Each page goes to the file as soon as the layout is done with it, so that a
+// report of thousands of pages is never held whole.
+void Report::printToPdfAsLaidOut()
+{
+    m_document.reset();
+    m_documentPending = false;
+    Paginator paginator(m_definition);
+    if (m_printTime.isValid())
+        paginator.setPrintTime(m_printTime);
+    paginator.setProgress(m_progress);
+    PdfPageStream pdf(m_outputFileName);
+    paginator.setPageSink([&pdf](const Document& document, const Page& page) { pdf.add(document, page); });
+    auto document = std::make_shared<const Document>(paginator.run());
+    pdf.finish(*document);
+    m_document = std::move(document);
+}
+
 void Report::send(DeviceType device)
 {
-    if (!m_document)
+    // A document whose pages went to a file as they were laid out holds none.
+    if (!m_document || !m_document->holdsAllPages())
         prepare();
     m_documentPending = false;
     switch (device) {
@@ -94,7 +116,7 @@ void Report::printWithDialog(const Document& document)
 
 void Report::printOn(QPrinter& printer)
 {
-    if (!m_document)
+    if (!m_document || !m_document->holdsAllPages())
         prepare();
     const int copies = printer.supportsMultipleCopies() ? 1 : printer.copyCount();
     printToPrinter(*m_document, printer, printer.fromPage(), printer.toPage(), copies);

@@ -75,6 +75,8 @@ public:
     // Lays the report out (running its handlers) and keeps the result. A
     // failed or cancelled layout leaves no document.
     std::shared_ptr<const Document> prepare();
+    // After print() to a PDF file as laid out, the document counts the pages
+    // but holds none.
     std::shared_ptr<const Document> document() const { return m_document; }
     // A document laid out by prepare() that no device has received yet: a
     // viewer shows it as it is instead of laying the report out again.
@@ -108,6 +110,13 @@ public:
     void setPrintHook(PrintHook hook) { m_printHook = std::move(hook); }
     void setScreenHook(ScreenHook hook) { m_screenHook = std::move(hook); }
 
+    // print() to a PDF file hands each page to the file as soon as it is laid
+    // out and keeps none: for a run that only writes the file (a batch of
+    // thousands of pages). Off by default: the report keeps its document for
+    // a window to show or print again.
+    bool pdfAsLaidOut() const { return m_pdfAsLaidOut; }
+    void setPdfAsLaidOut(bool on) { m_pdfAsLaidOut = on; }
+
     // Lays the report out and sends it to the device.
     void print();
     // Sends the document already laid out (laying it out if there is none) to
@@ -119,6 +128,7 @@ public:
     void printOn(QPrinter& printer);
 
 private:
+    void printToPdfAsLaidOut();
     void printWithDialog(const Document& document);
 
     ReportDefinition m_definition;
@@ -129,6 +139,7 @@ private:
     QString m_outputFileName;
     bool m_showPrintDialog = true;
     bool m_allowPrintToFile = false;
+    bool m_pdfAsLaidOut = false;
     QDateTime m_printTime;
     PrintHook m_printHook;
     ScreenHook m_screenHook;
