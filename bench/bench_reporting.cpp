@@ -429,10 +429,21 @@ struct Processo {
     int saida = -1;
 };
 
-// Runs a program to its end; its time and, from wait4, its own peak RSS.
-Processo RodarProcesso(const QStringList& argumentos)
+// GNU time's report of its child's peak RSS. wait4 cannot tell it here: a
+// process started by this one inherits the peak of the memory it was
+// started from (Linux keeps the larger of the two across exec), and this
+// program holds hundreds of megabytes by then; a child of time starts
+// from time's few.
+const char* const kTime = "/usr/bin/time";
+
+// Runs rmbatch to its end; its time, CPU and, with `medirMemoria`, its peak
+// RSS (through kTime).
+Processo RodarProcesso(const QStringList& argumentos, bool medirMemoria = false)
 {
+    const QString relatorioMemoria = QDir(QDir::tempPath()).filePath(QStringLiteral("rmbench_rss.txt"));
     std::vector<QByteArray> textos;
+    if (medirMemoria)
+        textos = {kTime, "-f", "%M", "-o", QFile::encodeName(relatorioMemoria)};
     textos.push_back(QFile::encodeName(Rmbatch()));
     for (const QString& a : argumentos)
         textos.push_back(a.toLocal8Bit());
@@ -457,8 +468,13 @@ Processo RodarProcesso(const QStringList& argumentos)
     if (wait4(pid, &estado, 0, &uso) == pid) {
         p.segundos = Decorridos(t);
         p.cpu = uso.ru_utime.tv_sec + uso.ru_stime.tv_sec + (uso.ru_utime.tv_usec + uso.ru_stime.tv_usec) / 1e6;
-        p.picoKb = uso.ru_maxrss;
         p.saida = WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
+    }
+    if (medirMemoria) {
+        QFile relatorio(relatorioMemoria);
+        if (relatorio.open(QIODevice::ReadOnly))
+            p.picoKb = QString::fromLatin1(relatorio.readAll()).trimmed().section(QLatin1Char('\n'), -1).toLong();
+        relatorio.remove();
     }
     return p;
 }
@@ -500,7 +516,7 @@ void MedirProcessos(const std::vector<Backend>& backends, const Periodo& ano, co
     out() << (backends.size() == 2 ? QStringLiteral("  pg/sqlite") : QString()) << Qt::endl;
     // Under each time, the process's own CPU time in that run: the rest
     // waited on the server (or the machine).
-    for (const QString modo : {QStringLiteral("summary"), QStringLiteral("analytical")}) {
+    for (const QString& modo : {QStringLiteral("summary"), QStringLiteral("analytical")}) {
         std::vector<double> melhor(backends.size(), -1);
         std::vector<double> cpu(backends.size(), -1);
         for (int rodada = 0; rodada < kRepeticoes; ++rodada) {
@@ -559,8 +575,9 @@ void MedirMemoriaPdf(const QString& maior, const QDate& hoje)
         for (const Periodo& p : {PeriodoAte(QStringLiteral("1 year"), hoje.addYears(-1).addDays(1), hoje, 0),
                                  PeriodoAte(QStringLiteral("5 years"), hoje.addYears(-5).addDays(1), hoje, 0)}) {
             const Processo r = RodarProcesso(fonte + ArgumentosPeriodo(p.filtros)
-                                             + QStringList{QStringLiteral("--mode"), QStringLiteral("analytical"),
-                                                           QStringLiteral("--pdf"), pdf});
+                                                 + QStringList{QStringLiteral("--mode"), QStringLiteral("analytical"),
+                                                               QStringLiteral("--pdf"), pdf},
+                                             true);
             const int paginas = r.saida == 0 ? PaginasPdf(pdf) : 0;
             out() << "analytical_pdf_larger_plant_" << nome
                   << " period=" << QString(p.nome).replace(QLatin1Char(' '), QLatin1Char('_'))
