@@ -10,14 +10,19 @@
 
 namespace trep {
 
-std::shared_ptr<const Document> Report::prepare()
+void Report::startLayout(Paginator& paginator)
 {
     m_document.reset();
     m_documentPending = false;
-    Paginator paginator(m_definition);
     if (m_printTime.isValid())
         paginator.setPrintTime(m_printTime);
     paginator.setProgress(m_progress);
+}
+
+std::shared_ptr<const Document> Report::prepare()
+{
+    Paginator paginator(m_definition);
+    startLayout(paginator);
     m_document = std::make_shared<const Document>(paginator.run());
     m_documentPending = true;
     return m_document;
@@ -58,12 +63,8 @@ void Report::print()
 // report of thousands of pages is never held whole.
 void Report::printToPdfAsLaidOut()
 {
-    m_document.reset();
-    m_documentPending = false;
     Paginator paginator(m_definition);
-    if (m_printTime.isValid())
-        paginator.setPrintTime(m_printTime);
-    paginator.setProgress(m_progress);
+    startLayout(paginator);
     PdfPageStream pdf(m_outputFileName);
     paginator.setPageSink([&pdf](const Document& document, const Page& page) { pdf.add(document, page); });
     auto document = std::make_shared<const Document>(paginator.run());

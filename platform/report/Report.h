@@ -52,6 +52,7 @@ class QPrinter;
 
 namespace trep {
 
+class Paginator;
 class ReportProgress;
 
 class Report {
@@ -128,6 +129,8 @@ public:
     void printOn(QPrinter& printer);
 
 private:
+    // Forgets the last document and gives a layout the run's print time and progress.
+    void startLayout(Paginator& paginator);
     void printToPdfAsLaidOut();
     void printWithDialog(const Document& document);
 
