@@ -1,5 +1,7 @@
 #include "platform/db/PgStatement.h"
 
+#include "platform/app/WallClockFields.h"
+
 #include <QDateTime>
 #include <QLocale>
 #include <QSqlDatabase>
@@ -139,43 +141,23 @@ QMetaType declaredType(Oid type)
     }
 }
 
-// The digits of text[from, from + count) as a number; -1 when any is none.
-int digitsAt(const char* text, int from, int count)
-{
-    int value = 0;
-    for (int i = from; i < from + count; ++i) {
-        if (text[i] < '0' || text[i] > '9')
-            return -1;
-        value = value * 10 + (text[i] - '0');
-    }
-    return value;
-}
-
 // "2026-11-01" as the server writes a date in ISO style; invalid for any
 // other spelling (a year past 9999, BC, infinity).
 QDate dateOf(const char* text, int length)
 {
-    if (length < 10 || text[4] != '-' || text[7] != '-' || (length > 10 && text[10] != ' '))
+    if (length < 10 || (length > 10 && text[10] != ' '))
         return QDate();
-    const int year = digitsAt(text, 0, 4);
-    const int month = digitsAt(text, 5, 2);
-    const int day = digitsAt(text, 8, 2);
-    return year < 0 || month < 0 || day < 0 ? QDate() : QDate(year, month, day);
+    return tapp::clockfields::dateAt(text);
 }
 
 // "13:05:07[.fraction]" from `from`, to the millisecond (rounded).
 QTime timeOf(const char* text, int length, int from)
 {
-    if (length < from + 8 || text[from + 2] != ':' || text[from + 5] != ':')
+    if (length < from + 8)
         return QTime();
-    const int hour = digitsAt(text, from, 2);
-    const int minute = digitsAt(text, from + 3, 2);
-    const int second = digitsAt(text, from + 6, 2);
-    if (hour < 0 || minute < 0 || second < 0)
-        return QTime();
-    QTime time(hour, minute, second);
+    QTime time = tapp::clockfields::timeAt(text, from);
     const int dot = from + 8;
-    if (length > dot + 1 && text[dot] == '.') {
+    if (time.isValid() && length > dot + 1 && text[dot] == '.') {
         // Six digits at most: the fraction in millionths, then milliseconds
         // as the text's value rounds them.
         int micros = 0;
