@@ -4,6 +4,7 @@
 #include "platform/app/WallClock.h"
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
+#include "platform/db/DecimalRound.h"
 #include "platform/db/FieldTypes.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqliteDialect.h"
@@ -18,6 +19,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <iomanip>
+#include <limits>
+#include <random>
 #include <iterator>
 #include <stdexcept>
 
@@ -294,6 +299,46 @@ INSTANTIATE_TEST_SUITE_P(
                       SqlCase{"round(1234567.125, 2)", 1234567.13},
                       SqlCase{"round(0.0001, 2)", 0.0},
                       SqlCase{"round(null, 2)", QVariant()}));
+
+// The quick binary path must give the printed-digits rounding's very bits:
+// a figure may not change by where it was rounded. The values are the kinds
+// a report rounds (cents, weight times price, sums of such) plus halves one
+// or two units of the last place either side, and numbers of every size.
+TEST(DecimalRounding, TheQuickPathGivesTheDigitsRoundingsBits)
+{
+    std::mt19937_64 random(20261215);
+    std::uniform_int_distribution<int> placesOf(-3, 6);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::uniform_int_distribution<long long> cents(-500000000LL, 500000000LL);
+    std::vector<std::pair<double, int>> cases;
+    for (int i = 0; i < 300000; ++i) {
+        const int places = placesOf(random);
+        const double price = static_cast<double>(cents(random)) / 100.0;
+        const double weight = std::round(unit(random) * 1e6) / 10.0;
+        cases.push_back({price, places});
+        cases.push_back({price * weight, places});
+        cases.push_back({price / 3.0 + weight * 0.07, places});
+        cases.push_back({std::ldexp(unit(random) - 0.5, static_cast<int>(unit(random) * 120) - 60), places});
+        const double half = (std::floor(unit(random) * 1e7) + 0.5) / std::pow(10.0, places);
+        double v = std::nextafter(std::nextafter(half, 0.0), 0.0);
+        for (int step = 0; step < 5; ++step, v = std::nextafter(v, 1e300))
+            cases.push_back({(i % 2) ? -v : v, places});
+    }
+    for (double special : {0.0, -0.0, 1e-300, -1e-300, 4.9e-324, 0.049, -0.049, 0.05, -0.05, 0.5, -0.5, 2.675, 1.005,
+                           999999999.995, 1e15 + 0.5, 1e300, -1e300, std::numeric_limits<double>::infinity(),
+                           -std::numeric_limits<double>::infinity()})
+        for (int places = -10; places <= 17; ++places)
+            cases.push_back({special, places});
+    int differing = 0;
+    for (const auto& [value, places] : cases) {
+        const double quick = tdb::decimalRound(value, places);
+        const double digits = tdb::decimalRoundByDigits(value, places);
+        if (std::memcmp(&quick, &digits, sizeof quick) != 0 && ++differing <= 10)
+            ADD_FAILURE() << std::setprecision(17) << "round(" << value << ", " << places << "): " << quick << " against "
+                          << digits;
+    }
+    EXPECT_EQ(differing, 0);
+}
 
 TEST(CachedUpdates, BeforePostMayRefuseAndTheRowStaysInEdit)
 {

@@ -3,6 +3,7 @@
 #include "platform/app/WallClock.h"
 #include "platform/db/ConnectionSettings.h"
 #include "platform/db/DatabaseError.h"
+#include "platform/db/DecimalRound.h"
 #include "platform/db/SearchKey.h"
 #include "platform/db/SqliteTypeCheck.h"
 
@@ -19,7 +20,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -110,36 +110,6 @@ void sqlLpad(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     }
     const QByteArray utf8 = out.toUtf8();
     sqlite3_result_text(ctx, utf8.constData(), utf8.size(), SQLITE_TRANSIENT);
-}
-
-// Rounds the way a decimal database does: on the number's 15 significant
-// decimal digits, half away from zero, so 2.675 rounds to 2.68 although the
-// binary double lies just below it.
-double decimalRound(double x, int places)
-{
-    if (!std::isfinite(x) || x == 0.0)
-        return x;
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(x));
-    // buf: d.dddddddddddddde[+-]XX  -> 15 digits, exponent
-    char digits[16];
-    digits[0] = buf[0];
-    std::memcpy(digits + 1, buf + 2, 14);
-    digits[15] = '\0';
-    const int exponent = std::atoi(std::strchr(buf, 'e') + 1);
-    const int keep = exponent + 1 + places;  // digits left of the cut
-    if (keep >= 15)
-        return x;
-    if (keep < 0)
-        return 0.0;
-    long long kept = 0;
-    for (int i = 0; i < keep; ++i)
-        kept = kept * 10 + (digits[i] - '0');
-    if (digits[keep] >= '5')
-        ++kept;
-    double result = places >= 0 ? static_cast<double>(kept) / std::pow(10.0, places)
-                                : static_cast<double>(kept) * std::pow(10.0, -places);
-    return x < 0 ? -result : result;
 }
 
 void sqlRound(sqlite3_context* ctx, int argc, sqlite3_value** argv)
