@@ -21,7 +21,6 @@
 #include "reporting/RB_Analitico.h"
 #include "reporting/ReportJson.h"
 
-#include <QJsonDocument>
 #include <QTextStream>
 
 #include <memory>
@@ -69,10 +68,10 @@ private:
     tapp::ScriptedDialogs m_script;
 };
 
-void GravarJson(const QJsonObject& json, const QString& arquivo)
+void GravarJson(const ConjuntosJson& conjuntos, const QString& arquivo)
 {
     tapp::OutputFile saida(arquivo.isEmpty() ? QStringLiteral("-") : arquivo);
-    saida.write(QJsonDocument(json).toJson(QJsonDocument::Indented));
+    EscreverJson(conjuntos, [&](const QByteArray& pedaco) { saida.write(pedaco); });
     saida.commit();
 }
 
@@ -103,13 +102,10 @@ TextosFiltroAnalitico TextosFiltro(const FiltrosRelatorio& f)
 }
 
 // JSON goes where --json says; without --json, --pdf and --xlsx, to standard output.
-// It is built only then: for five years of a large plant it is the largest
-// thing a run would hold.
-template <class Json>
-void Publicar(const BatchOptions& o, Json json)
+void Publicar(const BatchOptions& o, const ConjuntosJson& conjuntos)
 {
     if (!o.arquivoJson.isEmpty() || (o.arquivoPdf.isEmpty() && o.arquivoXlsx.isEmpty()))
-        GravarJson(json(), o.arquivoJson);
+        GravarJson(conjuntos, o.arquivoJson);
 }
 
 // The spreadsheet the export operation of the report window writes, without
@@ -166,7 +162,7 @@ void ExecutarSintetico(const BatchOptions& o, const FiltrosRelatorio& f, trep::R
         throw tapp::Error(erro);
     if (!o.arquivoXlsx.isEmpty())
         planilharesumo::gravar(dados, o.arquivoXlsx);
-    Publicar(o, [&] { return JsonSintetico(dados); });
+    Publicar(o, ConjuntosSintetico(dados));
 }
 
 void ExecutarAnalitico(const BatchOptions& o, const FiltrosRelatorio& f, trep::ReportProgress& progresso)
@@ -188,7 +184,7 @@ void ExecutarAnalitico(const BatchOptions& o, const FiltrosRelatorio& f, trep::R
         throw tapp::Error(erro);
     RB_Analitico::RotularCampos(dados.Q_Analitico);
     GravarPlanilha(o, dados.Q_Analitico);
-    Publicar(o, [&] { return JsonAnalitico(dados); });
+    Publicar(o, ConjuntosAnalitico(dados));
 }
 
 } // namespace

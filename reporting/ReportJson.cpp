@@ -6,6 +6,11 @@
 #include "reporting/DadosSintetico.h"
 
 #include <QDateTime>
+#include <QJsonDocument>
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
 
 QJsonValue ValorJson(const QVariant& valor)
 {
@@ -48,7 +53,7 @@ QJsonArray DataSetParaJson(const tdb::DataSet& dados)
     return linhas;
 }
 
-QJsonObject DataSetsParaJson(const std::vector<std::pair<QString, const tdb::DataSet*>>& dados)
+QJsonObject DataSetsParaJson(const ConjuntosJson& dados)
 {
     QJsonObject saida;
     for (const auto& [nome, dataSet] : dados)
@@ -56,18 +61,168 @@ QJsonObject DataSetsParaJson(const std::vector<std::pair<QString, const tdb::Dat
     return saida;
 }
 
-QJsonObject JsonSintetico(const DadosSintetico& dados)
+ConjuntosJson ConjuntosSintetico(const DadosSintetico& dados)
 {
-    return DataSetsParaJson({
+    return {
         {QStringLiteral("Q_Relatorio"), &dados.Q_Relatorio},
         {QStringLiteral("Q_Abate"), &dados.Q_Abate},
         {QStringLiteral("Q_Compras"), &dados.Q_Compras},
         {QStringLiteral("Q_ValorPorPrazo"), &dados.Q_ValorPorPrazo},
         {QStringLiteral("Q_ResumoPorPrazoPagamento"), &dados.Q_ResumoPorPrazoPagamento},
-    });
+    };
+}
+
+QJsonObject JsonSintetico(const DadosSintetico& dados)
+{
+    return DataSetsParaJson(ConjuntosSintetico(dados));
+}
+
+ConjuntosJson ConjuntosAnalitico(const DadosAnalitico& dados)
+{
+    return {{QStringLiteral("Q_Analitico"), &dados.Q_Analitico}};
 }
 
 QJsonObject JsonAnalitico(const DadosAnalitico& dados)
 {
-    return DataSetsParaJson({{QStringLiteral("Q_Analitico"), &dados.Q_Analitico}});
+    return DataSetsParaJson(ConjuntosAnalitico(dados));
+}
+
+namespace {
+
+// The writer follows the document's own layout: four spaces per level, an
+// object's keys in order, a later key of the same name in place of an
+// earlier one, numbers in their shortest form, infinities as null.
+class EscritorJson {
+public:
+    explicit EscritorJson(const std::function<void(const QByteArray&)>& escrever) : m_escrever(escrever) {}
+
+    void conjuntos(const ConjuntosJson& dados)
+    {
+        m_saida += "{\n";
+        const std::vector<size_t> chaves = ordemDasChaves(dados.size(), [&](size_t i) { return dados[i].first; });
+        for (size_t k = 0; k < chaves.size(); ++k) {
+            recuo(1);
+            texto(dados[chaves[k]].first);
+            m_saida += ": ";
+            linhas(*dados[chaves[k]].second);
+            m_saida += k + 1 < chaves.size() ? ",\n" : "\n";
+        }
+        m_saida += "}\n";
+        m_escrever(m_saida);
+        m_saida.clear();
+    }
+
+private:
+    static constexpr qsizetype kTrecho = 1 << 20;
+
+    // Indices of the keys in the order the document keeps them.
+    template <class Chave>
+    static std::vector<size_t> ordemDasChaves(size_t quantas, Chave chave)
+    {
+        std::vector<size_t> indices;
+        for (size_t i = 0; i < quantas; ++i)
+            indices.push_back(i);
+        std::stable_sort(indices.begin(), indices.end(), [&](size_t a, size_t b) { return chave(a) < chave(b); });
+        std::vector<size_t> unicos;
+        for (size_t i : indices) {
+            if (!unicos.empty() && chave(unicos.back()) == chave(i))
+                unicos.back() = i;
+            else
+                unicos.push_back(i);
+        }
+        return unicos;
+    }
+
+    void linhas(const tdb::DataSet& dados)
+    {
+        QStringList nomes;
+        for (const QString& nome : dados.fieldNames())
+            nomes << nome.toUpper();
+        const std::vector<size_t> colunas = ordemDasChaves(nomes.size(), [&](size_t i) { return nomes[int(i)]; });
+        std::vector<QByteArray> chaves;
+        for (size_t c : colunas) {
+            QByteArray chave;
+            acrescentarTexto(chave, nomes[int(c)]);
+            chaves.push_back(chave + ": ");
+        }
+        m_saida += "[\n";
+        for (int r = 0; r < dados.rowCount(); ++r) {
+            recuo(2);
+            m_saida += "{\n";
+            for (size_t k = 0; k < colunas.size(); ++k) {
+                recuo(3);
+                m_saida += chaves[k];
+                valor(dados.value(r, int(colunas[k])));
+                m_saida += k + 1 < colunas.size() ? ",\n" : "\n";
+            }
+            recuo(2);
+            m_saida += '}';
+            m_saida += r + 1 < dados.rowCount() ? ",\n" : "\n";
+            if (m_saida.size() >= kTrecho) {
+                m_escrever(m_saida);
+                m_saida.clear();
+            }
+        }
+        recuo(1);
+        m_saida += ']';
+    }
+
+    void valor(const QVariant& v)
+    {
+        if (!v.isValid() || v.isNull()) {
+            m_saida += "null";
+            return;
+        }
+        switch (v.typeId()) {
+        case QMetaType::Double:
+        case QMetaType::Float: {
+            const double d = v.toDouble();
+            m_saida += std::isfinite(d) ? QByteArray::number(d, 'g', QLocale::FloatingPointShortest) : QByteArray("null");
+            return;
+        }
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+            m_saida += QByteArray::number(v.toLongLong());
+            return;
+        case QMetaType::Bool:
+            m_saida += v.toBool() ? "true" : "false";
+            return;
+        default:
+            texto(ValorJson(v).toString());
+        }
+    }
+
+    void texto(const QString& t) { acrescentarTexto(m_saida, t); }
+
+    // Plain text goes out as UTF-8; text with a quote, a backslash, a control
+    // character or a lone surrogate is escaped by the document itself.
+    static void acrescentarTexto(QByteArray& saida, const QString& t)
+    {
+        const bool simples = std::none_of(t.begin(), t.end(), [](QChar c) {
+            const char16_t u = c.unicode();
+            return u < 0x20 || u == u'"' || u == u'\\' || c.isSurrogate();
+        });
+        if (simples) {
+            saida += '"';
+            saida += t.toUtf8();
+            saida += '"';
+            return;
+        }
+        const QByteArray escapado = QJsonDocument(QJsonArray{t}).toJson(QJsonDocument::Compact);  // ["..."]
+        saida.append(escapado.constData() + 1, escapado.size() - 2);
+    }
+
+    void recuo(int nivel) { m_saida.append(4 * nivel, ' '); }
+
+    const std::function<void(const QByteArray&)>& m_escrever;
+    QByteArray m_saida;
+};
+
+} // namespace
+
+void EscreverJson(const ConjuntosJson& dados, const std::function<void(const QByteArray&)>& escrever)
+{
+    EscritorJson(escrever).conjuntos(dados);
 }

@@ -30,6 +30,7 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <set>
 
@@ -1224,6 +1225,61 @@ TEST(ReportJson, ColumnsAreKeyedInUpperCaseWhateverTheBackendReturns)
     EXPECT_EQ(linha["PRAZO_MEDIO"], QJsonValue(7));
     EXPECT_EQ(linha["DATA"], QJsonValue(QStringLiteral("2024-03-31T23:59:00")));
     EXPECT_TRUE(linha["DESCRICAO"].isNull());
+}
+
+// The batch command writes its JSON as it goes; the bytes must be the
+// document's, whatever the values, the keys' case and order, and wherever the
+// pieces are cut.
+TEST(ReportJson, TheWrittenJsonIsTheDocumentsOwnBytes)
+{
+    tdb::DataSet valores;
+    valores.setFields({tdb::FieldDef{"Texto", tdb::FieldType::String, QString(), 0},
+                       tdb::FieldDef{"numero", tdb::FieldType::Float, QString(), 0},
+                       tdb::FieldDef{"INTEIRO", tdb::FieldType::Integer, QString(), 0},
+                       tdb::FieldDef{"AÇÃO", tdb::FieldType::String, QString(), 0},
+                       tdb::FieldDef{"NUMERO", tdb::FieldType::Float, QString(), 0},
+                       tdb::FieldDef{"b", tdb::FieldType::String, QString(), 0}});
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::vector<QVariant> textos{QStringLiteral("plain"), QStringLiteral("a \"quote\" and \\"), QStringLiteral("line\nfeed\ttab\x01\x1f\x7f"),
+                                       QStringLiteral("À Vista ç €"), QString::fromUtf8("\xF0\x9F\x90\x84 cow"),
+                                       QString(QChar(0xD800)) + QStringLiteral("lone"), QString(), QVariant()};
+    const std::vector<QVariant> numeros{0.1, 1e20, 1e-7, -0.0, 3.0, 9007199254740993.0, inf, -inf,
+                                        std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::max(), 2.675, QVariant()};
+    const std::vector<QVariant> outros{qlonglong(std::numeric_limits<qint64>::max()), qlonglong(std::numeric_limits<qint64>::min()), 7, true,
+                                       QDateTime(QDate(2024, 3, 31), QTime(23, 59, 0), Qt::UTC), QDate(2024, 2, 29),
+                                       QByteArray("\x00\x01" "bytes", 7), QVariant()};
+    std::vector<std::vector<QVariant>> linhas;
+    for (size_t i = 0; i < 12; ++i)
+        linhas.push_back({textos[i % textos.size()], numeros[i], outros[i % outros.size()], textos[(i + 3) % textos.size()],
+                          numeros[(i + 5) % numeros.size()], outros[(i + 1) % outros.size()]});
+    valores.setRows(linhas);
+    valores.open();
+
+    tdb::DataSet vazio;
+    vazio.setFields({tdb::FieldDef{"X", tdb::FieldType::Float, QString(), 0}});
+    vazio.open();
+
+    tdb::DataSet grande;  // several pieces of a megabyte
+    grande.setFields({tdb::FieldDef{"DESCRICAO", tdb::FieldType::String, QString(), 0}, tdb::FieldDef{"VALOR", tdb::FieldType::Float, QString(), 0}});
+    std::vector<std::vector<QVariant>> muitas;
+    for (int i = 0; i < 60000; ++i)
+        muitas.push_back({QStringLiteral("linha %1").arg(i), i / 7.0});
+    grande.setRows(muitas);
+    grande.open();
+
+    for (const ConjuntosJson& caso : {ConjuntosJson{}, ConjuntosJson{{"Q_Vazio", &vazio}},
+                                      ConjuntosJson{{"Q_Valores", &valores}, {"Q_Grande", &grande}, {"Q_Abate", &vazio}, {"Q_Valores", &vazio}}}) {
+        QByteArray escrito;
+        int pedacos = 0;
+        EscreverJson(caso, [&](const QByteArray& pedaco) {
+            escrito += pedaco;
+            ++pedacos;
+        });
+        EXPECT_EQ(escrito, QJsonDocument(DataSetsParaJson(caso)).toJson(QJsonDocument::Indented));
+        if (caso.size() > 2) {
+            EXPECT_GT(pedacos, 2);
+        }
+    }
 }
 
 // ---- The batch command --------------------------------------------------------------
