@@ -105,11 +105,29 @@ void Database::open()
     m_state = State::OwnConnection;
     if (m_afterConnect) {
         try {
-            m_afterConnect(*this);
+            runAfterConnect();
         } catch (...) {
             closeOwn();
             throw;
         }
+    }
+}
+
+// A refused value fails the opening with the server's own message, as it
+// would have failed the statement that set it.
+void Database::runAfterConnect()
+{
+    m_own->openingStateChecks = true;
+    try {
+        m_afterConnect(*this);
+    } catch (...) {
+        m_own->openingStateChecks = false;
+        throw;
+    }
+    m_own->openingStateChecks = false;
+    if (m_own->stateUnchecked) {
+        m_own->stateUnchecked = false;
+        checkTransactionState(*this);
     }
 }
 
