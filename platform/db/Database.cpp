@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 
 #include <atomic>
+#include <utility>
 
 namespace tdb {
 
@@ -114,21 +115,18 @@ void Database::open()
 }
 
 // A refused value fails the opening with the server's own message, as it
-// would have failed the statement that set it.
+// would have failed the statement that set it. A failure closes the
+// connection, its handle and flags with it.
 void Database::runAfterConnect()
 {
-    m_own->openingStateChecks = true;
-    try {
-        m_afterConnect(*this);
-    } catch (...) {
-        m_own->openingStateChecks = false;
-        throw;
-    }
-    m_own->openingStateChecks = false;
-    if (m_own->stateUnchecked) {
-        m_own->stateUnchecked = false;
+    Handle* handle = m_own.get();
+    handle->openingStateChecks = true;
+    m_afterConnect(*this);
+    if (m_own.get() != handle)
+        return;  // it closed the connection itself
+    handle->openingStateChecks = false;
+    if (std::exchange(handle->stateUnchecked, false))
         checkTransactionState(*this);
-    }
 }
 
 void Database::connectUnder(const QString& connectionName, Dialect& dialect)
