@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QTextStream>
 
+#include <memory>
+
 namespace {
 
 // --help goes to standard output like any other output: a failed write is an error.
@@ -25,22 +27,30 @@ int Ajuda(QTextStream& erros)
     }
 }
 
+// A PDF needs fonts and a paint engine: the GUI application, never a
+// display. JSON and workbooks are data alone: the core application loads no
+// platform plug-in, and on its way out no font configuration (the GUI
+// application's font database reads it when it is destroyed, used or not:
+// tens of milliseconds of every run).
+std::unique_ptr<QCoreApplication> Aplicacao(const BatchOptions& opcoes, int& argc, char** argv)
+{
+    if (opcoes.arquivoPdf.isEmpty())
+        return std::make_unique<QCoreApplication>(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    return std::make_unique<QApplication>(argc, argv);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     tapp::commandline::prepare();
-    // Fonts and PDF output need a GUI application, never a display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     // The arguments are ours alone: Qt would take -style, -reverse and the like.
+    // They are read before the application exists: what it is depends on them.
     QStringList argumentos;
     QString erro;
     const bool legiveis = tapp::commandline::arguments(argc, argv, argumentos, erro);
-    int argcQt = 1;
-    QApplication app(argcQt, argv);
-    QApplication::setApplicationName(QStringLiteral("rmbatch"));
-
     QTextStream erros(stderr);
     BatchOptions opcoes;
     if (!legiveis || !LerBatchOptions(argumentos, QDate::currentDate(), opcoes, erro)) {
@@ -49,6 +59,9 @@ int main(int argc, char** argv)
     }
     if (opcoes.ajuda)
         return Ajuda(erros);
+    int argcQt = 1;
+    const std::unique_ptr<QCoreApplication> app = Aplicacao(opcoes, argcQt, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("rmbatch"));
     for (const QString& aviso : opcoes.avisos)
         erros << "rmbatch: warning: " << aviso << Qt::endl;
     return ExecutarBatch(opcoes, erros);

@@ -33,10 +33,14 @@ namespace {
 // module-wide instance like the module's start block does.
 class ModuloDadosBatch {
 public:
-    explicit ModuloDadosBatch(const tdb::ConnectionSettings& conexao)
+    // The session starts with `empresaSessao` as the connection's company:
+    // its opening sets it with the rest of its state, in the same trip.
+    ModuloDadosBatch(const tdb::ConnectionSettings& conexao, double empresaSessao)
         : m_modulo(std::make_unique<TDataModule_Library>())
     {
-        m_modulo->Database1->setConnectionSettings(conexao);
+        tdb::ConnectionSettings sessao = conexao;
+        sessao.defaultCompany = QString::number(qlonglong(empresaSessao));
+        m_modulo->Database1->setConnectionSettings(sessao);
         DataModule_Library = m_modulo.get();
     }
     ~ModuloDadosBatch() { DataModule_Library = nullptr; }
@@ -191,14 +195,13 @@ void ExecutarAnalitico(const BatchOptions& o, const FiltrosRelatorio& f, trep::R
 
 int ExecutarBatch(const BatchOptions& o, QTextStream& erros)
 {
-    ModuloDadosBatch modulo(o.conexao);
+    ModuloDadosBatch modulo(o.conexao, o.empresaSessao);
     MensagensBatch mensagens;
     try {
         // Every file of the run is replaced at the end, all of them or none.
         tapp::OutputGroup arquivos;
         // Its line ends before any message below.
         ProgressoBatch progresso(STDERR_FILENO);
-        modulo->SetEmpresa(o.empresaSessao);
         FiltrosRelatorio f = o.filtros;
         f.CodigoEmpresa = o.empresa ? *o.empresa : EmpresaAtual();
         f.DataInicial = o.dataInicial;

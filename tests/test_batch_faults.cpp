@@ -379,6 +379,28 @@ TEST_F(Planta, AnalyticalReportWithoutDataExits3)
     EXPECT_TRUE(r.erros.contains(QStringLiteral("Não Existem Dados para o Período Informado!"))) << r.erros.toStdString();
 }
 
+// A scheduler's host may have no graphics stack at all: data outputs need
+// none, and give the same bytes as a run that had one.
+TEST_F(Planta, DataOutputsNeedNoGraphicsPlatform)
+{
+    QProcessEnvironment semGraficos = QProcessEnvironment::systemEnvironment();
+    semGraficos.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("no-such-platform"));
+    QProcessEnvironment comGraficos = QProcessEnvironment::systemEnvironment();
+    comGraficos.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const QString pasta = Pasta(QStringLiteral("sem-graficos"));
+    for (const char* modo : {"summary", "analytical"}) {
+        SCOPED_TRACE(modo);
+        const QString planilha = QDir(pasta).filePath(QStringLiteral("%1.xlsx").arg(QLatin1String(modo)));
+        const Resultado sem = Rodar(kBatch, Mes(QLatin1String(modo), {"--json", "-", "--xlsx", planilha}), semGraficos);
+        ASSERT_EQ(sem.codigo, 0) << sem.erros.toStdString();
+        EXPECT_TRUE(QFileInfo(planilha).size() > 0);
+        const Resultado com = Rodar(kBatch, Mes(QLatin1String(modo), {"--json", "-"}), comGraficos);
+        ASSERT_EQ(com.codigo, 0) << com.erros.toStdString();
+        EXPECT_FALSE(sem.saida.isEmpty());
+        EXPECT_EQ(sem.saida, com.saida);
+    }
+}
+
 TEST_F(Planta, NumberOptionsTakeOnlyWholeCodesInRange)
 {
     for (const char* opcao : {"--company", "--session-company", "--supplier", "--species", "--municipality", "--product"}) {

@@ -10,6 +10,7 @@
 #include "plantdb/PlantDb.h"
 #include "platform/app/Application.h"
 #include "platform/app/Dialogs.h"
+#include "platform/app/Error.h"
 #include "platform/app/WallClock.h"
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
@@ -336,6 +337,53 @@ TEST_F(PgQuery, TheCurrentCompanyBelongsToTheConnection)
             {{QStringLiteral("empresa"), 3.0}});
     EXPECT_EQ(scalar(get).toInt(), 3);
     EXPECT_TRUE(scalar(get, {}, QStringLiteral("Outra")).isNull());
+}
+
+// The session statements an opening runs reach the server together: all of
+// them are in force afterwards, and any one it refuses fails the opening
+// with the server's message, whichever of them it is.
+TEST_F(PgQuery, TheOpeningsSessionStatementsAreAllInForceOrTheOpeningFails)
+{
+    struct Case {
+        const char* role;
+        const char* empresa;
+        const char* refused;  // what the message names; nullptr: the opening goes through
+    };
+    const Case cases[] = {
+        {"TALVO_USER", "3", nullptr},
+        {"NO_SUCH_ROLE", "3", "no_such_role"},
+        {"TALVO_USER", "abc", "abc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.role) + " " + c.empresa);
+        m_db->close();
+        m_db->setAfterConnect([&c](tdb::Database& db) {
+            tdb::Query q(db.databaseName());
+            q.execStatements(db.dialect().enableRole(QLatin1String(c.role)));
+            q.execStatements(db.dialect().procedure(QStringLiteral("TALVO.SET_NLS_PARAMETERS")));
+            q.setSql(db.dialect().procedure(QStringLiteral("TALVO.PKG_TALVO.SET_EMPRESA"), {QStringLiteral(":empresa")}));
+            q.setParam(QStringLiteral("empresa"), QLatin1String(c.empresa));
+            q.execSql();
+        });
+        if (c.refused) {
+            try {
+                m_db->open();
+                ADD_FAILURE() << "opened";
+            } catch (const std::exception& e) {
+                EXPECT_TRUE(tapp::messageOf(e).contains(QLatin1String(c.refused))) << tapp::messageOf(e).toStdString();
+            }
+            EXPECT_EQ(m_db->state(), tdb::Database::State::NotConnected);
+            continue;
+        }
+        m_db->open();
+        EXPECT_EQ(scalar(QStringLiteral("SELECT ") + m_db->dialect().function(QStringLiteral("TALVO.PKG_TALVO.GET_EMPRESA"))
+                         + QStringLiteral(" FROM dual"))
+                      .toInt(),
+                  3);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT current_user::text FROM dual")).toString(), QStringLiteral("talvo_user"));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT current_setting('datestyle') FROM dual")).toString(), QStringLiteral("ISO, DMY"));
+    }
+    m_db->close();
 }
 
 TEST_F(PgQuery, ServerErrorsFindTheirMessageAndInconsistenciesAreRecordedThenCleared)

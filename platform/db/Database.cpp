@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 
 #include <atomic>
+#include <utility>
 
 namespace tdb {
 
@@ -105,12 +106,27 @@ void Database::open()
     m_state = State::OwnConnection;
     if (m_afterConnect) {
         try {
-            m_afterConnect(*this);
+            runAfterConnect();
         } catch (...) {
             closeOwn();
             throw;
         }
     }
+}
+
+// A refused value fails the opening with the server's own message, as it
+// would have failed the statement that set it. A failure closes the
+// connection, its handle and flags with it.
+void Database::runAfterConnect()
+{
+    Handle* handle = m_own.get();
+    handle->openingStateChecks = true;
+    m_afterConnect(*this);
+    if (m_own.get() != handle)
+        return;  // it closed the connection itself
+    handle->openingStateChecks = false;
+    if (std::exchange(handle->stateUnchecked, false))
+        checkTransactionState(*this);
 }
 
 void Database::connectUnder(const QString& connectionName, Dialect& dialect)

@@ -280,6 +280,8 @@ void Query::executeInTransaction(Database& db, Dialect& dialect, const QString& 
             if (handle->openTransactions > 0) {
                 QSqlDatabase connection = db.connection();
                 runControlStatements(connection, dialect, dialect.transactionState(*handle));
+            } else if (handle->openingStateChecks) {
+                handle->stateUnchecked = true;  // the opening checks them all at once
             } else {
                 checkTransactionState(db);  // the server refuses a role or company it would not take
             }

@@ -43,6 +43,11 @@ struct Handle {
     // The host's parameter lines (name=value) handed over on the connection
     // itself where the server takes no writes (a read-only standby).
     QStringList hostParameters;
+    // While the connection opens, the session statements of its start (role,
+    // language settings, company) are checked by the server together, in one
+    // trip, after the last of them: every report process pays each trip.
+    bool openingStateChecks = false;
+    bool stateUnchecked = false;
 
     void rememberSessionStatement(const SessionStatement& statement);
 };
