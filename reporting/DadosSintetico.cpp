@@ -31,9 +31,11 @@ QString FiltroEmpresa(const QString& coluna)
 // not cancelled needs, read once per report statement:
 //   UC       the purchase unit of each company the company filter keeps;
 //   LINHAS   the lines of the period (`filtroPeriodo`), with the ids of their
-//            species' group and kind, their sex and their gross value;
-//   ACERTOS  per settlement of the lines: the gross value of its lines and
-//            its total (the routine runs once per settlement);
+//            species' group and kind, their sex, their gross value and their
+//            settlement's total (the settlement's own column, which is all
+//            the package routine returns: a routine call per settlement cost
+//            more than the rest of the set on the server);
+//   ACERTOS  per settlement of the lines: the gross value of its lines;
 //   ORDENS   per order of the lines (CHAVES_ORDEM): the payment term, the average of the
 //            payment entries of its settlements (cancelled ones included:
 //            due date as first agreed minus issue date of the payable, else
@@ -56,9 +58,13 @@ QString FiltroEmpresa(const QString& coluna)
 // multiply before they divide (weight x price / 15, gross x total / sum): a
 // decimal division is finite, and dividing first turns an exact half cent
 // into a value just below it, which ROUND then takes down.
-QStringList SqlConjuntosAbate(const tdb::Dialect& d, const QString& filtroPeriodo)
+// Whether the statement needs the quartered weight (the set QT): only the
+// levels that show the cold shrink do.
+enum class Quarteio { Com, Sem };
+
+QStringList SqlConjuntosAbate(const tdb::Dialect& d, const QString& filtroPeriodo, Quarteio quarteio)
 {
-    return {
+    QStringList sql = {
         "WITH UC AS MATERIALIZED (",
         "        SELECT EMP.CODIGO_EMPRESA,",
         "               " + d.function("talvo_pec.pkg_param_ordem_compra_gado.unidade_compra", {"EMP.CODIGO_EMPRESA"})
@@ -73,6 +79,7 @@ QStringList SqlConjuntosAbate(const tdb::Dialect& d, const QString& filtroPeriod
         "               E.ID_GENERO,",
         "               E.SEXO,",
         "               A.ID_ACERTO,",
+        "               A.VALOR_TOTAL VALOR_ACERTO,",
         "               OC.ID_ORDEM_COMPRA_GADO,",
         "               LA.ID_LOTE_ABATE,",
         "               LO.ID_CLASSIFICACAO_PESAGEM,",
@@ -111,8 +118,7 @@ QStringList SqlConjuntosAbate(const tdb::Dialect& d, const QString& filtroPeriod
         "           AND LO.QUANTIDADE > 0),",
         "     ACERTOS AS MATERIALIZED (",
         "        SELECT LINHAS.ID_ACERTO,",
-        "               SUM(LINHAS.VALOR_BRUTO) SOMA_BRUTO,",
-        "               " + d.function("talvo_pec.pkg_acerto.valor_total_acerto", {"LINHAS.ID_ACERTO"}) + " VALOR_ACERTO",
+        "               SUM(LINHAS.VALOR_BRUTO) SOMA_BRUTO",
         "          FROM LINHAS",
         "         GROUP BY LINHAS.ID_ACERTO),",
         "     CHAVES_ORDEM AS MATERIALIZED (",
@@ -137,7 +143,12 @@ QStringList SqlConjuntosAbate(const tdb::Dialect& d, const QString& filtroPeriod
         "                       JOIN TALVO_MAT.FORMA_PAGAMENTO FP ON FP.CODIGO_FORMA_PAGAMENTO = PO.CODIGO_FORMA_PAGAMENTO",
         "                      WHERE FP.DIAS <> 0",
         "                      GROUP BY K.ID_ORDEM_COMPRA_GADO) PO",
-        "            ON PO.ID_ORDEM_COMPRA_GADO = K.ID_ORDEM_COMPRA_GADO),",
+        "            ON PO.ID_ORDEM_COMPRA_GADO = K.ID_ORDEM_COMPRA_GADO)",
+    };
+    if (quarteio == Quarteio::Sem)
+        return sql;
+    sql.last() += QLatin1Char(',');
+    sql << QStringList{
         "     QT AS MATERIALIZED (",
         "        SELECT RA.ID_LOTE_ABATE, RA.ID_CLASSIFICACAO_PESAGEM, SUM(Q.PESO) PESO",
         "          FROM (SELECT DISTINCT LINHAS.ID_LOTE_ABATE FROM LINHAS WHERE LINHAS.TIPO_PESO = 'M') K",
@@ -145,6 +156,7 @@ QStringList SqlConjuntosAbate(const tdb::Dialect& d, const QString& filtroPeriod
         "          " + d.lookupJoin("TALVO_PCP.QUARTEIO", "Q", "Q.ID_REGISTRO_ABATE = RA.ID_REGISTRO_ABATE"),
         "         GROUP BY RA.ID_LOTE_ABATE, RA.ID_CLASSIFICACAO_PESAGEM)",
     };
+    return sql;
 }
 
 // Each line with its sets (alias L, AC, O, QT), for the levels that sum or
@@ -155,20 +167,22 @@ QStringList SqlConjuntosAbate(const tdb::Dialect& d, const QString& filtroPeriod
 // over the gross value of the settlement's lines in the period.
 const QString kQuarteioDaLinha = QStringLiteral("CASE WHEN L.TIPO_PESO = 'M' THEN NVL(QT.PESO, 0) ELSE 0 END");
 const QString kValorDaLinha = QStringLiteral(
-    "CASE WHEN AC.SOMA_BRUTO * AC.VALOR_ACERTO = 0 THEN 0 ELSE L.VALOR_BRUTO * AC.VALOR_ACERTO / AC.SOMA_BRUTO END");
+    "CASE WHEN AC.SOMA_BRUTO * L.VALOR_ACERTO = 0 THEN 0 ELSE L.VALOR_BRUTO * L.VALOR_ACERTO / AC.SOMA_BRUTO END");
 
 // Every line has its settlement and its order among the sets; a quartered
 // class without lines of its own is left out.
-QStringList SqlLinhasComConjuntos(const tdb::Dialect& d, const QString& margem)
+QStringList SqlLinhasComConjuntos(const tdb::Dialect& d, const QString& margem, Quarteio quarteio)
 {
     const QString junta = margem + "  " + d.derivedSetJoin();
-    return {
+    QStringList sql = {
         margem + "  FROM LINHAS L",
         junta + " ACERTOS AC ON AC.ID_ACERTO = L.ID_ACERTO",
         junta + " ORDENS O ON O.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO",
-        junta + " QT ON QT.ID_LOTE_ABATE = L.ID_LOTE_ABATE AND QT.ID_CLASSIFICACAO_PESAGEM = L.ID_CLASSIFICACAO_PESAGEM",
-        margem + " WHERE CASE WHEN L.ID_ACERTO IS NULL THEN 0 ELSE 1 END = 1",
     };
+    if (quarteio == Quarteio::Com)
+        sql << junta + " QT ON QT.ID_LOTE_ABATE = L.ID_LOTE_ABATE AND QT.ID_CLASSIFICACAO_PESAGEM = L.ID_CLASSIFICACAO_PESAGEM";
+    sql << margem + " WHERE CASE WHEN L.ID_ACERTO IS NULL THEN 0 ELSE 1 END = 1";
+    return sql;
 }
 
 // The descriptions of a level (alias B) that carries the ids of the
@@ -190,16 +204,16 @@ QStringList SqlDescricoes()
 // settlement order.
 QStringList SqlLinhasAbate(const tdb::Dialect& d, const QString& filtroPeriodo)
 {
-    QStringList sql = SqlConjuntosAbate(d, filtroPeriodo);
+    QStringList sql = SqlConjuntosAbate(d, filtroPeriodo, Quarteio::Com);
     sql << "SELECT B.CODIGO_EMPRESA, EMP.RAZAO_SOCIAL, B.DATA, B.DATA_ABATE, B.SEXO,"
         << "       B.ID_GRUPO_ESPECIE, GE.DESCRICAO DESCRICAO_GRUPO_ESPECIE, B.ID_GENERO, G.DESCRICAO DESCRICAO_GENERO,"
         << "       B.ID_ACERTO, B.ID_ORDEM_COMPRA_GADO, B.ID_LOTE_ABATE,"
         << "       B.CABECAS, B.PESO_CABECA, B.CABECAS_VIVO, B.PESO_VIVO, B.CABECAS_MORTO, B.PESO_MORTO, B.PESO_BRUTO,"
         << "       B.PESO_QUARTEIO, B.PRAZO_MEDIO, B.VALOR_BRUTO, B.VALOR_ACERTO, B.SOMA_BRUTO, B.VALOR_TOTAL"
-        << "  FROM (SELECT L.*, O.PRAZO_MEDIO, AC.VALOR_ACERTO, AC.SOMA_BRUTO,"
+        << "  FROM (SELECT L.*, O.PRAZO_MEDIO, AC.SOMA_BRUTO,"
         << "               " + kQuarteioDaLinha + " PESO_QUARTEIO,"
         << "               " + kValorDaLinha + " VALOR_TOTAL";
-    sql << SqlLinhasComConjuntos(d, "        ");
+    sql << SqlLinhasComConjuntos(d, "        ", Quarteio::Com);
     sql.last() += QStringLiteral(") B");
     sql << SqlDescricoes();
     sql << " ORDER BY B.ID_ACERTO";
@@ -216,9 +230,12 @@ QStringList Recuado(const QStringList& linhas, const QString& margem)
 
 // The lines summed per company, lot date, species group, kind, sex, slaughter
 // date and term. The sums group by ids; the descriptions follow from them.
+const QString kGruposPorPrazo =
+    QStringLiteral("L.CODIGO_EMPRESA, L.DATA, L.ID_GRUPO_ESPECIE, L.ID_GENERO, L.SEXO, L.DATA_ABATE, O.PRAZO_MEDIO");
+
 QStringList SqlAbatePorPrazo(const tdb::Dialect& d, const QString& filtroPeriodo)
 {
-    QStringList sql = SqlConjuntosAbate(d, filtroPeriodo);
+    QStringList sql = SqlConjuntosAbate(d, filtroPeriodo, Quarteio::Com);
     sql << "SELECT B.CODIGO_EMPRESA, B.DATA, B.ID_GRUPO_ESPECIE, B.ID_GENERO, G.DESCRICAO DESCRICAO_GENERO, B.SEXO,"
         << "       GE.DESCRICAO DESCRICAO_GRUPO_ESPECIE, B.DATA_ABATE, EMP.RAZAO_SOCIAL, B.PRAZO_MEDIO,"
         << "       B.CABECAS, B.PESO_CABECA, B.CABECAS_VIVO, B.PESO_VIVO, B.CABECAS_MORTO, B.PESO_MORTO, B.PESO_BRUTO,"
@@ -233,9 +250,21 @@ QStringList SqlAbatePorPrazo(const tdb::Dialect& d, const QString& filtroPeriodo
         << "               SUM(L.PESO_BRUTO) PESO_BRUTO,"
         << "               SUM(" + kQuarteioDaLinha + ") PESO_QUARTEIO,"
         << "               ROUND(SUM(" + kValorDaLinha + "), 2) VALOR_TOTAL";
-    sql << SqlLinhasComConjuntos(d, "        ");
-    sql << "         GROUP BY L.CODIGO_EMPRESA, L.DATA, L.ID_GRUPO_ESPECIE, L.ID_GENERO, L.SEXO, L.DATA_ABATE, O.PRAZO_MEDIO) B";
+    sql << SqlLinhasComConjuntos(d, "        ", Quarteio::Com);
+    sql << "         GROUP BY " + kGruposPorPrazo + ") B";
     sql << SqlDescricoes();
+    return sql;
+}
+
+// The value of the same groups alone, for the split per term: without the
+// quartered weight, which the split does not show, and without the
+// descriptions (every line has its company, group and kind).
+QStringList SqlValorAbatePorPrazo(const tdb::Dialect& d, const QString& filtroPeriodo)
+{
+    QStringList sql = SqlConjuntosAbate(d, filtroPeriodo, Quarteio::Sem);
+    sql << "SELECT O.PRAZO_MEDIO, ROUND(SUM(" + kValorDaLinha + "), 2) VALOR_TOTAL";
+    sql << SqlLinhasComConjuntos(d, QString(), Quarteio::Sem);
+    sql << " GROUP BY " + kGruposPorPrazo;
     return sql;
 }
 
@@ -372,7 +401,7 @@ QStringList SqlValorPorPrazo(const tdb::Dialect& d)
         "               0 VALOR_TOTAL_COMPRA",
         "          FROM (",
     };
-    sql << Recuado(SqlAbatePorPrazo(d, PeriodoAbatePorPrazo()), "                ");
+    sql << Recuado(SqlValorAbatePorPrazo(d, PeriodoAbatePorPrazo()), "                ");
     sql << "               ) AB"
         << "        UNION ALL"
         << "        SELECT NVL(RM.PRAZO_MEDIO, 0) PRAZO_MEDIO,"
