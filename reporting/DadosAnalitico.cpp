@@ -469,6 +469,14 @@ QStringList SqlMateriaPrima(const tdb::Dialect& d)
     return sql;
 }
 
+// The report's order of the lines named `l`. Purchases have no sex and come
+// last, as Oracle sorts a null.
+QString OrdemLinhas(const tdb::Dialect& d, const QString& l)
+{
+    return " ORDER BY " + l + ".SEXO NULLS LAST, " + l + ".DATA, " + d.nameOrder(l + ".NOME_FORNECEDOR") + ", "
+        + d.nameOrder(l + ".DESCRICAO_PRODUTO") + ", " + l + ".NOTA";
+}
+
 // The lines of both blocks are read once, into LINHAS; the totals per sex
 // and overall are grouped from them, each rounded average once per total, and
 // join every line. Materialized, each grouping is computed once, not again on
@@ -502,13 +510,13 @@ QStringList SqlAnalitico(const tdb::Dialect& d)
             sql << "       " + t + ".MEDIA_VALOR_" + QString::fromLatin1(media) + "_TOTAL_" + escopo + ",";
     }
     sql.last().chop(1);
-    sql << "  FROM LINHAS X"
+    // The lines are sorted before their totals join them, so the server sorts
+    // the lines alone, not rows twice as wide; the join keeps their order.
+    sql << "  FROM (SELECT L.* FROM LINHAS L" + OrdemLinhas(d, QStringLiteral("L")) + ") X"
         << "  JOIN TOTAIS_SEXO TS"
         << "    ON TS.SEXO = X.SEXO OR (TS.SEXO IS NULL AND X.SEXO IS NULL)"
         << " CROSS JOIN TOTAIS_GERAL TG"
-        // Purchases have no sex and come last, as Oracle sorts a null.
-        << " ORDER BY X.SEXO NULLS LAST, X.DATA, " + d.nameOrder("X.NOME_FORNECEDOR") + ", "
-               + d.nameOrder("X.DESCRICAO_PRODUTO") + ", X.NOTA";
+        << OrdemLinhas(d, QStringLiteral("X"));
     return sql;
 }
 
