@@ -50,31 +50,44 @@ QString FiltroOpcional(const QString& coluna, const QString& parametro, const QS
     return QStringLiteral("((%2 = %3 AND %1 IS NOT NULL) OR %1 = %2)").arg(coluna, parametro, todos);
 }
 
-QStringList SqlSomas()
+// The sums of every measure over the lines, per sex (`escopo` "SEXO") or
+// overall ("GERAL").
+QStringList SqlSomas(const QString& escopo)
 {
     QStringList linhas;
     for (const Medida& m : kMedidas) {
-        const QString coluna = QString::fromLatin1(m.coluna);
-        const QString prefixo = QString::fromLatin1(m.prefixo);
-        linhas << "               SUM(U." + coluna + ") OVER (PARTITION BY U.SEXO) " + prefixo + "_TOTAL_SEXO,";
-        linhas << "               SUM(U." + coluna + ") OVER () " + prefixo + "_TOTAL_GERAL,";
+        linhas << "                        SUM(L." + QString::fromLatin1(m.coluna) + ") " + QString::fromLatin1(m.prefixo)
+                + "_TOTAL_" + escopo + ",";
     }
     linhas.last().chop(1);  // no comma after the last column
     return linhas;
 }
 
 // Average prices from gross value, freight and commission of one scope
-// ("SEXO" or "GERAL").
-QStringList SqlMedias(const QString& escopo)
+// ("SEXO" or "GERAL"), over its sums named `s`.
+QStringList SqlMedias(const QString& escopo, const QString& s)
 {
-    const QString custo = QStringLiteral("(X.VALOR_COMPRA_BRUTO_TOTAL_%1 + X.VALOR_FRETE_TOTAL_%1 + X.COMISSAO_TOTAL_%1)").arg(escopo);
-    const QString quantidade = "X.QUANTIDADE_TOTAL_" + escopo;
-    const QString peso = "X.PESO_TOTAL_" + escopo;
+    const QString custo = QStringLiteral("(%2.VALOR_COMPRA_BRUTO_TOTAL_%1 + %2.VALOR_FRETE_TOTAL_%1 + %2.COMISSAO_TOTAL_%1)").arg(escopo, s);
+    const QString quantidade = s + ".QUANTIDADE_TOTAL_" + escopo;
+    const QString peso = s + ".PESO_TOTAL_" + escopo;
     return {
-        "       CASE WHEN " + quantidade + " = 0 THEN 0 ELSE ROUND(" + custo + " / " + quantidade + ", 2) END MEDIA_VALOR_CABECA_TOTAL_" + escopo + ",",
-        "       CASE WHEN " + peso + " = 0 THEN 0 ELSE ROUND(" + custo + " * 15 / " + peso + ", 2) END MEDIA_VALOR_ARROBA_TOTAL_" + escopo + ",",
-        "       CASE WHEN " + peso + " = 0 THEN 0 ELSE ROUND(" + custo + " / " + peso + ", 2) END MEDIA_VALOR_KG_TOTAL_" + escopo,
+        "                CASE WHEN " + quantidade + " = 0 THEN 0 ELSE ROUND(" + custo + " / " + quantidade + ", 2) END MEDIA_VALOR_CABECA_TOTAL_" + escopo + ",",
+        "                CASE WHEN " + peso + " = 0 THEN 0 ELSE ROUND(" + custo + " * 15 / " + peso + ", 2) END MEDIA_VALOR_ARROBA_TOTAL_" + escopo + ",",
+        "                CASE WHEN " + peso + " = 0 THEN 0 ELSE ROUND(" + custo + " / " + peso + ", 2) END MEDIA_VALOR_KG_TOTAL_" + escopo,
     };
+}
+
+// The totals of one scope with its average prices: `grupo` empty, one row
+// over all lines; "SEXO", one row per sex (purchases and species without
+// sex share the null one).
+QStringList SqlTotais(const QString& escopo, const QString& grupo)
+{
+    QStringList sql = {"        (SELECT S.*,"};
+    sql << SqlMedias(escopo, QStringLiteral("S"));
+    sql << (grupo.isEmpty() ? QStringLiteral("           FROM (SELECT") : "           FROM (SELECT L." + grupo + ",");
+    sql << SqlSomas(escopo);
+    sql << "                   FROM LINHAS L" + (grupo.isEmpty() ? QString() : " GROUP BY L." + grupo) + ") S)";
+    return sql;
 }
 
 // The orders of the period and of the chosen company and supplier, as `o`
@@ -456,25 +469,54 @@ QStringList SqlMateriaPrima(const tdb::Dialect& d)
     return sql;
 }
 
+// The report's order of the lines named `l`. Purchases have no sex and come
+// last, as Oracle sorts a null.
+QString OrdemLinhas(const tdb::Dialect& d, const QString& l)
+{
+    return " ORDER BY " + l + ".SEXO NULLS LAST, " + l + ".DATA, " + d.nameOrder(l + ".NOME_FORNECEDOR") + ", "
+        + d.nameOrder(l + ".DESCRICAO_PRODUTO") + ", " + l + ".NOTA";
+}
+
+// The lines of both blocks are read once, into LINHAS; the totals per sex
+// and overall are grouped from them, each rounded average once per total, and
+// join every line. Materialized, each grouping is computed once, not again on
+// the inner side of the join to the lines. The sums read LINHAS in the order it was written, the order
+// in which the window sums that this replaces read the lines: SQLite adds
+// floats in reading order, so every total stays the same to the last bit.
 QStringList SqlAnalitico(const tdb::Dialect& d)
 {
-    QStringList sql = {"SELECT X.*,"};
-    sql << SqlMedias("SEXO");
-    sql.last() += ",";
-    sql << SqlMedias("GERAL");
-    sql << "  FROM (SELECT U.*,"
-        << "               CASE WHEN U.TIPO = 'A' AND U.SEXO = 'F' THEN 'FÊMEAS ABATIDAS'"
-        << "                    WHEN U.TIPO = 'A' AND U.SEXO = 'M' THEN 'MACHOS ABATIDOS'"
-        << "                    ELSE 'COMPRAS' END QUEBRA,";
-    sql << SqlSomas();
-    sql << "          FROM (";
+    QStringList sql = {"WITH LINHAS AS MATERIALIZED ("};
     sql << SqlAbate(d);
     sql << "                UNION ALL";
     sql << SqlMateriaPrima(d);
-    sql << "               ) U) X"
-        // Purchases have no sex and come last, as Oracle sorts a null.
-        << " ORDER BY X.SEXO NULLS LAST, X.DATA, " + d.nameOrder("X.NOME_FORNECEDOR") + ", "
-               + d.nameOrder("X.DESCRICAO_PRODUTO") + ", X.NOTA";
+    sql << "     ),";
+    sql << "     TOTAIS_SEXO AS MATERIALIZED";
+    sql << SqlTotais(QStringLiteral("SEXO"), QStringLiteral("SEXO"));
+    sql.last() += ",";
+    sql << "     TOTAIS_GERAL AS MATERIALIZED";
+    sql << SqlTotais(QStringLiteral("GERAL"), QString());
+    sql << "SELECT X.*,"
+        << "       CASE WHEN X.TIPO = 'A' AND X.SEXO = 'F' THEN 'FÊMEAS ABATIDAS'"
+        << "            WHEN X.TIPO = 'A' AND X.SEXO = 'M' THEN 'MACHOS ABATIDOS'"
+        << "            ELSE 'COMPRAS' END QUEBRA,";
+    for (const Medida& m : kMedidas) {
+        const QString prefixo = QString::fromLatin1(m.prefixo);
+        sql << "       TS." + prefixo + "_TOTAL_SEXO,"
+            << "       TG." + prefixo + "_TOTAL_GERAL,";
+    }
+    for (const QString& escopo : {QStringLiteral("SEXO"), QStringLiteral("GERAL")}) {
+        const QString t = escopo == QLatin1String("SEXO") ? QStringLiteral("TS") : QStringLiteral("TG");
+        for (const char* media : {"CABECA", "ARROBA", "KG"})
+            sql << "       " + t + ".MEDIA_VALOR_" + QString::fromLatin1(media) + "_TOTAL_" + escopo + ",";
+    }
+    sql.last().chop(1);
+    // The lines are sorted before their totals join them, so the server sorts
+    // the lines alone, not rows twice as wide; the join keeps their order.
+    sql << "  FROM (SELECT L.* FROM LINHAS L" + OrdemLinhas(d, QStringLiteral("L")) + ") X"
+        << "  JOIN TOTAIS_SEXO TS"
+        << "    ON TS.SEXO = X.SEXO OR (TS.SEXO IS NULL AND X.SEXO IS NULL)"
+        << " CROSS JOIN TOTAIS_GERAL TG"
+        << OrdemLinhas(d, QStringLiteral("X"));
     return sql;
 }
 
