@@ -210,7 +210,11 @@ void DadosDetalhe::LerAbate(const FiltrosRelatorio& resumo, const VinculoAnaliti
     sql << "       ) L"
         << "  JOIN TALVO_PEC.LOTE_ABATE LT ON LT.ID_LOTE_ABATE = L.ID_LOTE_ABATE"
         << "  JOIN TALVO_PEC.ORDEM_COMPRA_GADO OC ON OC.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO"
-        << "  LEFT JOIN TALVO_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = OC.CODIGO_PECUARISTA";
+        << "  LEFT JOIN TALVO_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = OC.CODIGO_PECUARISTA"
+        // The lines are summed below in the order they come; floating sums
+        // depend on it, and a plan may hand a settlement's lines in any order.
+        // Lines equal in every key and summed value may come in either.
+        << " ORDER BY L.ID_ACERTO, L.ID_LOTE_ABATE, L.CABECAS, L.PESO_VIVO, L.PESO_MORTO, L.VALOR_TOTAL";
     Abrir(linhas, sql, resumo);
     QList<int> chaveLinhas;
     for (int c : chaveGrupos)
