@@ -15,6 +15,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/PgStatement.h"
 #include "platform/db/PostgresDialect.h"
 #include "platform/db/Query.h"
 #include "platform/lang/LangDispatcher.h"
@@ -38,6 +39,7 @@
 #include <cmath>
 #include <limits>
 #include <mutex>
+#include <numeric>
 #include <thread>
 
 using testsupport::PgCluster;
@@ -410,6 +412,52 @@ TEST_F(PgQuery, ServerErrorsFindTheirMessageAndInconsistenciesAreRecordedThenCle
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM talvo_fis.INCONSISTENCIA_CONTABILIZACAO")).toInt(), 2);
     execute(d.procedure(QStringLiteral("TALVO_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia")));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM talvo_fis.INCONSISTENCIA_PENDENTE")).toInt(), 0);
+}
+
+// A read that fails half-way, on the server or in the progress, throws once
+// the server is done with the statement: the rows before the failure arrived
+// one by one, the query keeps none of them, and the same connection takes the
+// next statement.
+TEST_F(PgQuery, AReadThatFailsHalfWayKeepsNoRowAndTheConnectionGoesOn)
+{
+    struct Stopped {};
+    const struct {
+        int zeroAt;     // the row whose divisor is zero; 0 for none
+        int stopAfter;  // the progress stops the read once told this many rows; 0 for never
+        std::vector<int> told;
+        const char* state;  // the server's, when it fails
+    } cases[] = {
+        {1000, 0, {256, 256, 256}, "22012"},
+        {1, 0, {}, "22012"},
+        {0, 600, {256, 256, 256}, ""},
+    };
+    const int backend = scalar(QStringLiteral("SELECT pg_backend_pid()")).toInt();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "zero at " << c.zeroAt << ", stop after " << c.stopAfter);
+        tdb::Query q(QStringLiteral("Data_Base"));
+        q.setSql(QStringLiteral("SELECT n, 1000 / (n - :Z) AS q FROM generate_series(1, 2000) n"));
+        q.setParam(QStringLiteral("Z"), c.zeroAt);
+        std::vector<int> told;
+        q.setRowProgress([&](int rows) {
+            told.push_back(rows);
+            if (c.stopAfter > 0 && std::accumulate(told.begin(), told.end(), 0) >= c.stopAfter)
+                throw Stopped();
+        });
+        QString state = QStringLiteral("none");
+        try {
+            q.open();
+        } catch (const tdb::PgError& e) {
+            state = e.sqlState();
+        } catch (const Stopped&) {
+            state.clear();
+        }
+        EXPECT_EQ(state, QLatin1String(c.state));
+        EXPECT_EQ(told, c.told);
+        EXPECT_FALSE(q.active());
+        EXPECT_TRUE(q.isEmpty());
+        EXPECT_EQ(scalar(QStringLiteral("SELECT pg_backend_pid()")).toInt(), backend);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT SUM(n) FROM generate_series(1, 2000) n")).toInt(), 2001000);
+    }
 }
 
 TEST_F(PgQuery, TheTableLockNeedsATransactionAndLetsReadersThrough)

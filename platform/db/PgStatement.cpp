@@ -258,6 +258,80 @@ QVariant valueOf(const PGresult* result, int row, int column)
     }
 }
 
+// Reads what is left of the statement's results: the connection takes the
+// next statement only once the server is done with this one.
+void drain(PGconn* connection)
+{
+    while (PGresult* rest = PQgetResult(connection))
+        PQclear(rest);
+}
+
+// Drains on every way out of a read, a sink's exception included.
+class ReadGuard {
+public:
+    explicit ReadGuard(PGconn* connection) : m_connection(connection) {}
+    ~ReadGuard() { drain(m_connection); }
+    ReadGuard(const ReadGuard&) = delete;
+    ReadGuard& operator=(const ReadGuard&) = delete;
+
+private:
+    PGconn* m_connection;
+};
+
+void tellColumns(const PGresult* result, PgRowSink& sink)
+{
+    QStringList names;
+    std::vector<QMetaType> types;
+    for (int c = 0; c < PQnfields(result); ++c) {
+        names << QString::fromUtf8(PQfname(result, c));
+        types.push_back(declaredType(PQftype(result, c)));
+    }
+    sink.columns(names, types);
+}
+
+// The results of a sent statement: a row each in single-row mode, then an
+// empty one that closes the rows; or one with every row; or a command's.
+int readRows(PGconn* connection, PgRowSink& sink)
+{
+    const ReadGuard guard(connection);
+    int affected = 0;
+    bool described = false;
+    std::vector<QVariant> values;
+    while (const Result result{PQgetResult(connection)}) {
+        const ExecStatusType status = PQresultStatus(result.get());
+        if (status != PGRES_SINGLE_TUPLE && status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
+            drain(connection);
+            fail(connection, result.get());
+        }
+        if (status != PGRES_COMMAND_OK && !described) {
+            tellColumns(result.get(), sink);
+            described = true;
+        }
+        const int columns = PQnfields(result.get());
+        for (int r = 0; r < PQntuples(result.get()); ++r) {
+            values.resize(static_cast<size_t>(columns));
+            for (int c = 0; c < columns; ++c)
+                values[static_cast<size_t>(c)] = valueOf(result.get(), r, c);
+            sink.row(values);
+        }
+        affected = QByteArray(PQcmdTuples(result.get())).toInt();  // the closing result has it
+    }
+    return affected;
+}
+
+// Keeps every row, for the callers that want them all at once.
+class RowsInMemory : public PgRowSink {
+public:
+    void columns(const QStringList& names, const std::vector<QMetaType>& types) override
+    {
+        result.names = names;
+        result.types = types;
+    }
+    void row(std::vector<QVariant>& values) override { result.rows.push_back(std::move(values)); }
+
+    PgResult result;
+};
+
 void dropNotice(void*, const char*) {}
 
 } // namespace
@@ -308,7 +382,7 @@ PgStatement::PgStatement(const QString& sql)
     }
 }
 
-PgResult PgStatement::run(PGconn* connection, const std::vector<QVariant>& values) const
+int PgStatement::run(PGconn* connection, const std::vector<QVariant>& values, PgRowSink& sink) const
 {
     if (!connection || PQstatus(connection) != CONNECTION_OK)
         throw PgError(QStringLiteral("no connection to the server"), QString(), true);
@@ -334,10 +408,10 @@ PgResult PgStatement::run(PGconn* connection, const std::vector<QVariant>& value
         lengths[i] = static_cast<int>(texts[i].size());
     }
     const QByteArray sql = m_text.toUtf8();
-    Result result;
+    int sent = 0;
     if (std::find(fraction.begin(), fraction.end(), true) == fraction.end()) {
-        result = check(connection, PQexecParams(connection, sql.constData(), count, nullptr, pointers.data(),
-                                                lengths.data(), formats.data(), 0));
+        sent = PQsendQueryParams(connection, sql.constData(), count, nullptr, pointers.data(), lengths.data(),
+                                 formats.data(), 0);
     } else {
         // Where the server types a placeholder as an integer (DECODE(:V, 0,
         // ...)), a fraction goes in as a number assigned to it would: rounded
@@ -352,26 +426,21 @@ PgResult PgStatement::run(PGconn* connection, const std::vector<QVariant>& value
                 lengths[i] = static_cast<int>(texts[i].size());
             }
         }
-        result = check(connection, PQexecPrepared(connection, "", count, pointers.data(), lengths.data(), formats.data(), 0));
+        sent = PQsendQueryPrepared(connection, "", count, pointers.data(), lengths.data(), formats.data(), 0);
     }
-    PgResult out;
-    out.rowsAffected = QByteArray(PQcmdTuples(result.get())).toInt();
-    if (PQresultStatus(result.get()) != PGRES_TUPLES_OK)
-        return out;
-    const int columns = PQnfields(result.get());
-    const int rows = PQntuples(result.get());
-    for (int c = 0; c < columns; ++c) {
-        out.names << QString::fromUtf8(PQfname(result.get(), c));
-        out.types.push_back(declaredType(PQftype(result.get(), c)));
-    }
-    out.rows.reserve(rows);
-    for (int r = 0; r < rows; ++r) {
-        std::vector<QVariant> row(columns);
-        for (int c = 0; c < columns; ++c)
-            row[c] = valueOf(result.get(), r, c);
-        out.rows.push_back(std::move(row));
-    }
-    return out;
+    if (!sent)
+        fail(connection, nullptr);
+    // Refused only when nothing is being read; the rows would then come in
+    // one result, which the same loop reads.
+    PQsetSingleRowMode(connection);
+    return readRows(connection, sink);
+}
+
+PgResult PgStatement::run(PGconn* connection, const std::vector<QVariant>& values) const
+{
+    RowsInMemory rows;
+    rows.result.rowsAffected = run(connection, values, rows);
+    return std::move(rows.result);
 }
 
 void PgStatement::runScript(PGconn* connection, const QString& script)

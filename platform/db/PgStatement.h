@@ -29,6 +29,20 @@ private:
     bool m_connectionLost;
 };
 
+// Takes a statement's rows one at a time, as the server sends them, so that
+// no more than one row of the server's result is held besides what the
+// sink keeps. It may throw to stop the read.
+class PgRowSink {
+public:
+    virtual ~PgRowSink() = default;
+    // The columns, typed as the server declares them; told once, before the
+    // first row, also when no row follows. Never told for a statement that
+    // returns no rows (DML, DDL).
+    virtual void columns(const QStringList& names, const std::vector<QMetaType>& types) = 0;
+    // The values may be taken: the next row is read into the same vector.
+    virtual void row(std::vector<QVariant>& values) = 0;
+};
+
 // What a statement gave back: its columns, typed as the server declares
 // them, and every row read at once.
 struct PgResult {
@@ -53,6 +67,12 @@ public:
     // The placeholder names in order of occurrence (one per $n).
     const QStringList& names() const { return m_names; }
 
+    // Hands each row to `sink` as it arrives and returns the rows affected.
+    // A failure half-way through throws once the server is done with the
+    // statement, so the connection takes the next one; the sink has seen
+    // the rows before the failure, and must drop them.
+    int run(PGconn* connection, const std::vector<QVariant>& values, PgRowSink& sink) const;
+    // Every row at once, for statements of a few rows.
     PgResult run(PGconn* connection, const std::vector<QVariant>& values) const;
 
     // Several statements without values (BEGIN, SET LOCAL, ...) in one trip.

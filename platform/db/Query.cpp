@@ -73,6 +73,48 @@ private:
     const Dialect& m_dialect;
 };
 
+// The server's rows straight into the store as they arrive, the read's
+// progress told as it goes.
+class ServerRows : public PgRowSink {
+public:
+    ServerRows(const Dialect& dialect, const Query::RowProgress& progress) : m_dialect(dialect), m_progress(progress) {}
+
+    void columns(const QStringList& names, const std::vector<QMetaType>& types) override
+    {
+        fields.resize(types.size());
+        for (size_t i = 0; i < fields.size(); ++i) {
+            fields[i].name = names[static_cast<int>(i)];
+            fields[i].type = fieldTypeOf(types[i]);
+        }
+        m_reader.emplace(fields.size(), m_dialect);
+    }
+
+    void row(std::vector<QVariant>& values) override
+    {
+        m_reader->add(values);
+        if (m_progress && m_reader->rowCount() % Query::RowProgressStep == 0)
+            m_progress(Query::RowProgressStep);
+    }
+
+    // Tells the rest of the progress and settles the fields' types; a
+    // statement without columns reads as none.
+    RowStore finish()
+    {
+        if (!m_reader)
+            m_reader.emplace(0, m_dialect);
+        if (m_progress)
+            m_progress(m_reader->rowCount() % Query::RowProgressStep);
+        return m_reader->finish(fields);
+    }
+
+    std::vector<FieldDef> fields;
+
+private:
+    const Dialect& m_dialect;
+    const Query::RowProgress& m_progress;
+    std::optional<RowReader> m_reader;
+};
+
 } // namespace
 
 Query::Query(const QString& databaseName, QObject* parent) : DataSet(parent), m_databaseName(databaseName)
@@ -303,9 +345,9 @@ void Query::executeInTransaction(Database& db, Dialect& dialect, const QString& 
     values.reserve(statement.names().size());
     for (const QString& name : statement.names())
         values.push_back(dialect.toDb(m_values.value(name.toUpper())));
-    PgResult result;
+    ServerRows rows(dialect, m_rowProgress);
     try {
-        result = statement.run(PgStatement::connectionOf(db.connection()), values);
+        m_rowsAffected = statement.run(PgStatement::connectionOf(db.connection()), values, rows);
     } catch (const PgError& e) {
         if (e.connectionLost())
             failConnectionLost(db, e.message());
@@ -313,27 +355,10 @@ void Query::executeInTransaction(Database& db, Dialect& dialect, const QString& 
     }
     if (own)
         own->commit();
-    m_rowsAffected = result.rowsAffected;
     if (!select)
         return;
-    std::vector<FieldDef> fields(result.names.size());
-    for (size_t i = 0; i < fields.size(); ++i) {
-        fields[i].name = result.names[static_cast<int>(i)];
-        fields[i].type = fieldTypeOf(result.types[i]);
-    }
-    if (m_rowProgress) {
-        const int rows = static_cast<int>(result.rows.size());
-        for (int done = RowProgressStep; done <= rows; done += RowProgressStep)
-            m_rowProgress(RowProgressStep);
-        m_rowProgress(rows % RowProgressStep);
-    }
-    RowReader rows(fields.size(), dialect);
-    for (std::vector<QVariant>& row : result.rows) {
-        rows.add(row);
-        std::vector<QVariant>().swap(row);  // the result shrinks as the store grows
-    }
-    RowStore read = rows.finish(fields);
-    takeRows(std::move(fields), std::move(read));
+    RowStore read = rows.finish();
+    takeRows(std::move(rows.fields), std::move(read));
 }
 
 void Query::takeRows(std::vector<FieldDef> fields, RowStore rows)

@@ -4,6 +4,7 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 namespace tdb {
@@ -39,9 +40,12 @@ public:
 private:
     enum Tag : std::uint8_t { Null, Double, LongLong, Int, Text, Other };
 
+    // Tags and numbers grow block by block: a vector doubled while a large
+    // read appends would hold up to twice the rows, and three times while
+    // it moves them.
     struct Column {
-        std::vector<std::uint8_t> tags;
-        std::vector<std::uint64_t> bits;  // the number, or the index of the text or other value
+        std::deque<std::uint8_t> tags;
+        std::deque<std::uint64_t> bits;  // the number, or the index of the text or other value
         std::vector<QString> texts;
         QHash<QString, std::uint32_t> textIndex;
         std::vector<QVariant> others;
