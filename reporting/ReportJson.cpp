@@ -94,7 +94,10 @@ namespace {
 // earlier one, numbers in their shortest form, infinities as null.
 class EscritorJson {
 public:
-    explicit EscritorJson(const std::function<void(const QByteArray&)>& escrever) : m_escrever(escrever) {}
+    explicit EscritorJson(const std::function<void(const QByteArray&)>& escrever) : m_escrever(escrever)
+    {
+        m_saida.reserve(kTrecho + kTrecho / 4);
+    }
 
     void conjuntos(const ConjuntosJson& dados)
     {
@@ -160,7 +163,7 @@ private:
             m_saida += r + 1 < dados.rowCount() ? ",\n" : "\n";
             if (m_saida.size() >= kTrecho) {
                 m_escrever(m_saida);
-                m_saida.clear();
+                m_saida.resize(0);  // the next piece reuses the memory
             }
         }
         recuo(1);

@@ -188,12 +188,18 @@ public:
     // Writes what is gathered; 0 or the first error number.
     int drain()
     {
-        if (m_fd < 0 && m_create && m_error == 0 && !m_buffer.isEmpty()) {
+        writeOut(m_buffer.constData(), m_buffer.size());
+        m_buffer.resize(0);  // keeps its capacity for the next chunk
+        return m_error;
+    }
+
+    // Writes every byte or keeps the error; creates the file at the first byte.
+    void writeOut(const char* data, qsizetype left)
+    {
+        if (m_fd < 0 && m_create && m_error == 0 && left > 0) {
             m_fd = m_create(m_error);
             m_createFailed = m_fd < 0;
         }
-        const char* data = m_buffer.constData();
-        qsizetype left = m_buffer.size();
         while (left > 0 && m_error == 0) {
             const ssize_t n = ::write(m_fd, data, size_t(left));
             if (n > 0) {
@@ -207,8 +213,6 @@ public:
                 m_error = EIO;
             }
         }
-        m_buffer.clear();
-        return m_error;
     }
 
     // Closes the descriptor; 0 or the error number.
@@ -232,8 +236,12 @@ protected:
     {
         if (m_error != 0)
             return -1;
-        m_buffer.append(data, qsizetype(length));
         m_written += length;
+        if (m_buffer.isEmpty() && length >= kChunk) {  // a large piece goes out without a copy
+            writeOut(data, qsizetype(length));
+            return m_error != 0 ? -1 : length;
+        }
+        m_buffer.append(data, qsizetype(length));
         if (m_buffer.size() >= kChunk)
             drain();
         return m_error != 0 ? -1 : length;
