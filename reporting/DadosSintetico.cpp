@@ -31,11 +31,9 @@ QString FiltroEmpresa(const QString& coluna)
 // not cancelled needs, read once per report statement:
 //   UC       the purchase unit of each company the company filter keeps;
 //   LINHAS   the lines of the period (`filtroPeriodo`), with the ids of their
-//            species' group and kind, their sex, their gross value and their
-//            settlement's total (the settlement's own column, which is all
-//            the package routine returns: a routine call per settlement cost
-//            more than the rest of the set on the server);
-//   ACERTOS  per settlement of the lines: the gross value of its lines;
+//            species' group and kind, their sex and their gross value;
+//   ACERTOS  per settlement of the lines: the gross value of its lines and
+//            its total (the routine runs once per settlement);
 //   ORDENS   per order of the lines (CHAVES_ORDEM): the payment term, the average of the
 //            payment entries of its settlements (cancelled ones included:
 //            due date as first agreed minus issue date of the payable, else
@@ -79,7 +77,6 @@ QStringList SqlConjuntosAbate(const tdb::Dialect& d, const QString& filtroPeriod
         "               E.ID_GENERO,",
         "               E.SEXO,",
         "               A.ID_ACERTO,",
-        "               A.VALOR_TOTAL VALOR_ACERTO,",
         "               OC.ID_ORDEM_COMPRA_GADO,",
         "               LA.ID_LOTE_ABATE,",
         "               LO.ID_CLASSIFICACAO_PESAGEM,",
@@ -118,7 +115,8 @@ QStringList SqlConjuntosAbate(const tdb::Dialect& d, const QString& filtroPeriod
         "           AND LO.QUANTIDADE > 0),",
         "     ACERTOS AS MATERIALIZED (",
         "        SELECT LINHAS.ID_ACERTO,",
-        "               SUM(LINHAS.VALOR_BRUTO) SOMA_BRUTO",
+        "               SUM(LINHAS.VALOR_BRUTO) SOMA_BRUTO,",
+        "               " + d.function("talvo_pec.pkg_acerto.valor_total_acerto", {"LINHAS.ID_ACERTO"}) + " VALOR_ACERTO",
         "          FROM LINHAS",
         "         GROUP BY LINHAS.ID_ACERTO),",
         "     CHAVES_ORDEM AS MATERIALIZED (",
@@ -167,7 +165,7 @@ QStringList SqlConjuntosAbate(const tdb::Dialect& d, const QString& filtroPeriod
 // over the gross value of the settlement's lines in the period.
 const QString kQuarteioDaLinha = QStringLiteral("CASE WHEN L.TIPO_PESO = 'M' THEN NVL(QT.PESO, 0) ELSE 0 END");
 const QString kValorDaLinha = QStringLiteral(
-    "CASE WHEN AC.SOMA_BRUTO * L.VALOR_ACERTO = 0 THEN 0 ELSE L.VALOR_BRUTO * L.VALOR_ACERTO / AC.SOMA_BRUTO END");
+    "CASE WHEN AC.SOMA_BRUTO * AC.VALOR_ACERTO = 0 THEN 0 ELSE L.VALOR_BRUTO * AC.VALOR_ACERTO / AC.SOMA_BRUTO END");
 
 // Every line has its settlement and its order among the sets; a quartered
 // class without lines of its own is left out.
@@ -210,7 +208,7 @@ QStringList SqlLinhasAbate(const tdb::Dialect& d, const QString& filtroPeriodo)
         << "       B.ID_ACERTO, B.ID_ORDEM_COMPRA_GADO, B.ID_LOTE_ABATE,"
         << "       B.CABECAS, B.PESO_CABECA, B.CABECAS_VIVO, B.PESO_VIVO, B.CABECAS_MORTO, B.PESO_MORTO, B.PESO_BRUTO,"
         << "       B.PESO_QUARTEIO, B.PRAZO_MEDIO, B.VALOR_BRUTO, B.VALOR_ACERTO, B.SOMA_BRUTO, B.VALOR_TOTAL"
-        << "  FROM (SELECT L.*, O.PRAZO_MEDIO, AC.SOMA_BRUTO,"
+        << "  FROM (SELECT L.*, O.PRAZO_MEDIO, AC.VALOR_ACERTO, AC.SOMA_BRUTO,"
         << "               " + kQuarteioDaLinha + " PESO_QUARTEIO,"
         << "               " + kValorDaLinha + " VALOR_TOTAL";
     sql << SqlLinhasComConjuntos(d, "        ", Quarteio::Com);
