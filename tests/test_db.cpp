@@ -8,6 +8,7 @@
 #include "platform/db/FieldTypes.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqliteDialect.h"
+#include "platform/db/SqliteStatement.h"
 #include "platform/db/ConnectionSettings.h"
 #include "main/TestMain.h"
 #include "support/TestDatabase.h"
@@ -15,7 +16,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -180,6 +184,171 @@ TEST(QueryErrors, TheDatabasesOwnTextTravelsOut)
         EXPECT_TRUE(e.message().contains(QStringLiteral("no such table"))) << e.message().toStdString();
     }
     EXPECT_FALSE(q.active());
+}
+
+// What a read gave: the columns and every row, nulls as invalid values.
+struct Lido {
+    QStringList nomes;
+    std::vector<int> tipos;
+    std::vector<std::vector<QVariant>> linhas;
+};
+
+class Coletor : public tdb::RowSink {
+public:
+    explicit Coletor(int pararEm = -1) : m_pararEm(pararEm) {}
+    void columns(const QStringList& names, const std::vector<QMetaType>& types) override
+    {
+        lido.nomes = names;
+        for (const QMetaType& t : types)
+            lido.tipos.push_back(t.id());
+    }
+    void row(std::vector<QVariant>& values) override
+    {
+        if (int(lido.linhas.size()) == m_pararEm)
+            throw std::runtime_error("stopped");
+        lido.linhas.push_back(values);
+    }
+    Lido lido;
+
+private:
+    int m_pararEm;
+};
+
+Lido LidoPeloDriver(const QSqlDatabase& db, const QString& sql, const QVariantMap& valores)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    EXPECT_TRUE(q.prepare(sql)) << q.lastError().text().toStdString();
+    for (auto it = valores.begin(); it != valores.end(); ++it)
+        q.bindValue(QLatin1Char(':') + it.key(), it.value());
+    EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    Lido lido;
+    const QSqlRecord r = q.record();
+    for (int c = 0; c < r.count(); ++c) {
+        lido.nomes << r.fieldName(c);
+        lido.tipos.push_back(r.field(c).metaType().id());
+    }
+    while (q.next()) {
+        std::vector<QVariant> linha;
+        for (int c = 0; c < r.count(); ++c)
+            linha.push_back(q.isNull(c) ? QVariant() : q.value(c));
+        lido.linhas.push_back(linha);
+    }
+    return lido;
+}
+
+// Same type and same bits: 0.0 and -0.0, or 1 and 1.0, are different reads.
+bool MesmoValor(const QVariant& a, const QVariant& b)
+{
+    if (a.typeId() != b.typeId())
+        return false;
+    if (a.typeId() == QMetaType::Double) {
+        const double x = a.toDouble(), y = b.toDouble();
+        return std::memcmp(&x, &y, sizeof x) == 0;
+    }
+    return a == b;
+}
+
+// Reports read SQLite rows straight from its handle; what they get must be
+// what Qt's driver would have given for the same statement and values.
+TEST(SqliteReads, GiveTheDriversNamesTypesAndValues)
+{
+    TestDatabase fixture;
+    fixture.exec(QStringList{
+        "create table t(i integer, n int, r real, d double, m numeric(15,2), s varchar(20), b blob, f boolean, "
+        "dt date, x, \"Quoted\" text)",
+        "insert into t values (null, null, null, null, null, null, null, null, null, null, null)",
+        "insert into t values (-9223372036854775808, 7, -0.0, 0.1, 12.5, 'Açaí 😀', x'00ff10', 1, "
+        "'2026-02-28 23:59:59', 2.5, '')",
+        "insert into t values (9223372036854775807, 8, 1e308, 4.9e-324, 7, 'a''b', x'', 0, 'x', 'texto', ' ')",
+        "insert into t values (3, 'not a number', 2, '3.0', 'abc', 12, 'texto', 'sim', 5, x'41', null)",
+        "insert into t values (4, 5, 6, 7, 8, cast(x'c3' as text), 9, 10, 11, 12, 13)",
+    });
+    QSqlDatabase db = fixture.database().connection();
+    const QVariantMap valores{
+        {"DOUBLE", 2.5},
+        {"INT", 3},
+        {"LONG", QVariant(qlonglong(1) << 40)},
+        {"TEXT", QStringLiteral("Açaí")},
+        {"NULO", QVariant()},
+        {"NULLTEXT", QVariant(QString())},
+        {"BOOL", true},
+        {"BYTES", QByteArray("\x00\x01", 2)},
+    };
+    const char* casos[] = {
+        "select * from t",
+        "select * from t where i is not null",
+        "select * from t where 0",
+        "select i + 0 soma, s || '' junto, r * 1, null nada, x from t",
+        "select i + 0, s || '' from t where i is not null order by i desc",
+        "select i + 0 from t where 0",
+        "select 0 peso union all select 9453.2",
+        "select :DOUBLE, :INT, :LONG, :TEXT, :NULO, :NULLTEXT, :BOOL, :BYTES, :INT + :INT, typeof(:NULLTEXT)",
+        "select count(*) from t where s = :TEXT or i = :LONG",
+        "select x'' vazio, '' nada, 'ç' c",
+    };
+    for (const char* sql : casos) {
+        SCOPED_TRACE(sql);
+        const QString texto = QString::fromUtf8(sql);
+        const Lido esperado = LidoPeloDriver(db, texto, valores);
+        Coletor coletor;
+        tdb::SqliteStatement::read(db, texto, [&](const QString& nome) { return valores.value(nome); }, coletor);
+        EXPECT_EQ(coletor.lido.nomes, esperado.nomes);
+        EXPECT_EQ(coletor.lido.tipos, esperado.tipos);
+        ASSERT_EQ(coletor.lido.linhas.size(), esperado.linhas.size());
+        for (size_t r = 0; r < esperado.linhas.size(); ++r)
+            for (size_t c = 0; c < esperado.linhas[r].size(); ++c)
+                EXPECT_TRUE(MesmoValor(coletor.lido.linhas[r][c], esperado.linhas[r][c]))
+                    << "row " << r << " column " << c << ": " << coletor.lido.linhas[r][c].toString().toStdString()
+                    << " (" << coletor.lido.linhas[r][c].typeName() << ") against "
+                    << esperado.linhas[r][c].toString().toStdString() << " (" << esperado.linhas[r][c].typeName() << ")";
+    }
+}
+
+// A read stopped half-way, or one that failed, holds no lock on the file: a
+// writer gets in at once. The database's own text travels out; only one
+// statement runs.
+TEST(SqliteReads, AStoppedOrFailedReadLeavesTheFileFreeAndSaysWhy)
+{
+    TestDatabase fixture;
+    fixture.exec(QStringList{"create table t(v integer)", "insert into t values (1), (2), (3), (4)"});
+    QSqlDatabase db = fixture.database().connection();
+    const auto nenhum = [](const QString&) { return QVariant(); };
+    Coletor parar(2);
+    EXPECT_THROW(tdb::SqliteStatement::read(db, QStringLiteral("select v from t"), nenhum, parar), std::runtime_error);
+    EXPECT_EQ(parar.lido.linhas.size(), 2u);
+
+    const auto falha = [&](const char* sql) {
+        Coletor coletor;
+        try {
+            tdb::SqliteStatement::read(db, QString::fromUtf8(sql), nenhum, coletor);
+        } catch (const tdb::DatabaseError& e) {
+            return e.message();
+        }
+        return QStringLiteral("no error");
+    };
+    EXPECT_TRUE(falha("select v from nada").contains(QStringLiteral("no such table")));
+    EXPECT_TRUE(falha("select 1 from t where v = 1 / ''x").contains(QStringLiteral("syntax error")));
+    EXPECT_TRUE(falha("select 1; delete from t").contains(QStringLiteral("multiple statements")));
+    EXPECT_TRUE(falha("select abs(-9223372036854775807 - 1)").contains(QStringLiteral("integer overflow")));
+
+    {
+        QSqlDatabase outro = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("escritor"));
+        outro.setDatabaseName(fixture.file());
+        outro.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+        ASSERT_TRUE(outro.open());
+        QSqlQuery w(outro);
+        EXPECT_TRUE(w.exec(QStringLiteral("BEGIN EXCLUSIVE"))) << w.lastError().text().toStdString();
+        EXPECT_TRUE(w.exec(QStringLiteral("delete from t"))) << w.lastError().text().toStdString();
+        EXPECT_TRUE(w.exec(QStringLiteral("COMMIT"))) << w.lastError().text().toStdString();
+        outro.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("escritor"));
+    Coletor depois;
+    tdb::SqliteStatement::read(db, QStringLiteral("select count(*) from t"), nenhum, depois);
+    ASSERT_EQ(depois.lido.linhas.size(), 1u);
+    EXPECT_EQ(depois.lido.linhas[0][0], QVariant(qlonglong(0)));
 }
 
 TEST(QueryDates, DateTimesRoundTripWithSecondResolution)

@@ -278,7 +278,7 @@ private:
     PGconn* m_connection;
 };
 
-void tellColumns(const PGresult* result, PgRowSink& sink)
+void tellColumns(const PGresult* result, RowSink& sink)
 {
     QStringList names;
     std::vector<QMetaType> types;
@@ -291,7 +291,7 @@ void tellColumns(const PGresult* result, PgRowSink& sink)
 
 // The results of a sent statement: a row each in single-row mode, then an
 // empty one that closes the rows; or one with every row; or a command's.
-int readRows(PGconn* connection, PgRowSink& sink)
+int readRows(PGconn* connection, RowSink& sink)
 {
     const ReadGuard guard(connection);
     int affected = 0;
@@ -320,7 +320,7 @@ int readRows(PGconn* connection, PgRowSink& sink)
 }
 
 // Keeps every row, for the callers that want them all at once.
-class RowsInMemory : public PgRowSink {
+class RowsInMemory : public RowSink {
 public:
     void columns(const QStringList& names, const std::vector<QMetaType>& types) override
     {
@@ -382,7 +382,7 @@ PgStatement::PgStatement(const QString& sql)
     }
 }
 
-int PgStatement::run(PGconn* connection, const std::vector<QVariant>& values, PgRowSink& sink) const
+int PgStatement::run(PGconn* connection, const std::vector<QVariant>& values, RowSink& sink) const
 {
     if (!connection || PQstatus(connection) != CONNECTION_OK)
         throw PgError(QStringLiteral("no connection to the server"), QString(), true);

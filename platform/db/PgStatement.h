@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/db/DatabaseError.h"
+#include "platform/db/RowSink.h"
 
 #include <QMetaType>
 #include <QString>
@@ -27,20 +28,6 @@ public:
 private:
     QString m_sqlState;
     bool m_connectionLost;
-};
-
-// Takes a statement's rows one at a time, as the server sends them, so that
-// no more than one row of the server's result is held besides what the
-// sink keeps. It may throw to stop the read.
-class PgRowSink {
-public:
-    virtual ~PgRowSink() = default;
-    // The columns, typed as the server declares them; told once, before the
-    // first row, also when no row follows. Never told for a statement that
-    // returns no rows (DML, DDL).
-    virtual void columns(const QStringList& names, const std::vector<QMetaType>& types) = 0;
-    // The values may be taken: the next row is read into the same vector.
-    virtual void row(std::vector<QVariant>& values) = 0;
 };
 
 // What a statement gave back: its columns, typed as the server declares
@@ -71,7 +58,7 @@ public:
     // A failure half-way through throws once the server is done with the
     // statement, so the connection takes the next one; the sink has seen
     // the rows before the failure, and must drop them.
-    int run(PGconn* connection, const std::vector<QVariant>& values, PgRowSink& sink) const;
+    int run(PGconn* connection, const std::vector<QVariant>& values, RowSink& sink) const;
     // Every row at once, for statements of a few rows.
     PgResult run(PGconn* connection, const std::vector<QVariant>& values) const;
 

@@ -5,11 +5,10 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/FieldTypes.h"
 #include "platform/db/PgStatement.h"
+#include "platform/db/SqliteStatement.h"
 
 #include <QSqlError>
-#include <QSqlField>
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <optional>
 
@@ -73,11 +72,11 @@ private:
     const Dialect& m_dialect;
 };
 
-// The server's rows straight into the store as they arrive, the read's
+// A statement's rows straight into the store as they arrive, the read's
 // progress told as it goes.
-class ServerRows : public PgRowSink {
+class RowsRead : public RowSink {
 public:
-    ServerRows(const Dialect& dialect, const Query::RowProgress& progress) : m_dialect(dialect), m_progress(progress) {}
+    RowsRead(const Dialect& dialect, const Query::RowProgress& progress) : m_dialect(dialect), m_progress(progress) {}
 
     void columns(const QStringList& names, const std::vector<QMetaType>& types) override
     {
@@ -264,9 +263,11 @@ void Query::execute(Database& db, const QString& text, bool select)
         executeInTransaction(db, dialect, sql, select);
         return;
     }
+    if (select) {
+        readSelect(connection, dialect, sql);
+        return;
+    }
     QSqlQuery q(connection);
-    q.setForwardOnly(true);
-    q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     if (!q.prepare(sql)) {
         if (dialect.isConnectionLost(q.lastError()) || !connection.isOpen())
             failConnectionLost(db, errorText(q.lastError()));
@@ -280,32 +281,18 @@ void Query::execute(Database& db, const QString& text, bool select)
         throw DatabaseError(errorText(q.lastError()));
     }
     m_rowsAffected = q.numRowsAffected();
-    if (!select) {
-        rememberSessionState(db, dialect, sql);
-        return;
-    }
+    rememberSessionState(db, dialect, sql);
+}
 
-    const QSqlRecord record = q.record();
-    std::vector<FieldDef> fields(record.count());
-    for (int i = 0; i < record.count(); ++i) {
-        fields[i].name = record.fieldName(i);
-        fields[i].type = fieldTypeOf(record.field(i).metaType());
-    }
-    RowReader rows(fields.size(), dialect);
-    std::vector<QVariant> row(fields.size());
-    while (q.next()) {
-        for (int i = 0; i < static_cast<int>(fields.size()); ++i)
-            row[static_cast<size_t>(i)] = q.value(i);
-        rows.add(row);
-        if (m_rowProgress && rows.rowCount() % RowProgressStep == 0)
-            m_rowProgress(RowProgressStep);
-    }
-    if (q.lastError().isValid())
-        throw DatabaseError(errorText(q.lastError()));
-    if (m_rowProgress)
-        m_rowProgress(rows.rowCount() % RowProgressStep);
-    RowStore read = rows.finish(fields);
-    takeRows(std::move(fields), std::move(read));
+// A file database's rows straight from its handle into the store.
+void Query::readSelect(const QSqlDatabase& connection, const Dialect& dialect, const QString& sql)
+{
+    RowsRead rows(dialect, m_rowProgress);
+    const auto value = [&](const QString& name) { return dialect.toDb(m_values.value(name.toUpper())); };
+    SqliteStatement::read(connection, sql, value, rows);
+    m_rowsAffected = 0;
+    RowStore read = rows.finish();
+    takeRows(std::move(rows.fields), std::move(read));
 }
 
 // Every statement runs inside a transaction that carries the session state:
@@ -345,7 +332,7 @@ void Query::executeInTransaction(Database& db, Dialect& dialect, const QString& 
     values.reserve(statement.names().size());
     for (const QString& name : statement.names())
         values.push_back(dialect.toDb(m_values.value(name.toUpper())));
-    ServerRows rows(dialect, m_rowProgress);
+    RowsRead rows(dialect, m_rowProgress);
     try {
         m_rowsAffected = statement.run(PgStatement::connectionOf(db.connection()), values, rows);
     } catch (const PgError& e) {

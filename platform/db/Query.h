@@ -3,6 +3,8 @@
 
 #include <QStringList>
 
+class QSqlDatabase;
+
 #include <functional>
 
 namespace tdb {
@@ -68,6 +70,7 @@ private:
     void run(const QString& text, bool select);
     void execute(Database& db, const QString& text, bool select);
     void executeInTransaction(Database& db, Dialect& dialect, const QString& sql, bool select);
+    void readSelect(const QSqlDatabase& connection, const Dialect& dialect, const QString& sql);
     void takeRows(std::vector<FieldDef> fields, RowStore rows);
     // A statement that set the server session's state is kept on the
     // connection's handle, to be replayed when the connection is made again.

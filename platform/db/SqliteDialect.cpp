@@ -5,6 +5,7 @@
 #include "platform/db/DatabaseError.h"
 #include "platform/db/DecimalRound.h"
 #include "platform/db/SearchKey.h"
+#include "platform/db/SqliteStatement.h"
 #include "platform/db/SqliteTypeCheck.h"
 
 #include <QCollator>
@@ -166,17 +167,6 @@ int namesCompare(void* collator, int la, const void* a, int lb, const void* b)
 
 void deleteCollator(void* collator) { delete static_cast<QCollator*>(collator); }
 
-sqlite3* handleOf(QSqlDatabase& db)
-{
-    QVariant v = db.driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
-        throw DatabaseError(QStringLiteral("Not an SQLite connection"));
-    sqlite3* handle = *static_cast<sqlite3**>(v.data());
-    if (!handle)
-        throw DatabaseError(QStringLiteral("SQLite connection is not open"));
-    return handle;
-}
-
 void execOrThrow(QSqlDatabase& db, const QString& sql)
 {
     QSqlQuery q(db);
@@ -212,7 +202,7 @@ QList<QPair<QString, QString>> SqliteDialect::schemaFiles(const QString& mainFil
 
 void SqliteDialect::registerFunctions(QSqlDatabase& db)
 {
-    sqlite3* h = handleOf(db);
+    sqlite3* h = sqliteHandle(db);
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     sqlite3_create_function_v2(h, "decode", -1, flags, nullptr, sqlDecode, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(h, "nvl", 2, flags, nullptr, sqlNvl, nullptr, nullptr, nullptr);
