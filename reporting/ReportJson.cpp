@@ -10,7 +10,9 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <string>
 
 QJsonValue ValorJson(const QVariant& valor)
 {
@@ -91,12 +93,14 @@ namespace {
 
 // The writer follows the document's own layout: four spaces per level, an
 // object's keys in order, a later key of the same name in place of an
-// earlier one, numbers in their shortest form, infinities as null.
+// earlier one, numbers in their shortest form, infinities as null. It
+// gathers a piece in a standard string: a QByteArray appends through its
+// general insertion, which cost a fifth of a large document.
 class EscritorJson {
 public:
     explicit EscritorJson(const std::function<void(const QByteArray&)>& escrever) : m_escrever(escrever)
     {
-        m_saida.reserve(kTrecho + kTrecho / 4);
+        m_saida.reserve(size_t(kTrecho + kTrecho / 4));
     }
 
     void conjuntos(const ConjuntosJson& dados)
@@ -111,8 +115,7 @@ public:
             m_saida += k + 1 < chaves.size() ? ",\n" : "\n";
         }
         m_saida += "}\n";
-        m_escrever(m_saida);
-        m_saida.clear();
+        entregar();
     }
 
 private:
@@ -142,9 +145,9 @@ private:
         for (const QString& nome : dados.fieldNames())
             nomes << nome.toUpper();
         const std::vector<size_t> colunas = ordemDasChaves(nomes.size(), [&](size_t i) { return nomes[int(i)]; });
-        std::vector<QByteArray> chaves;
+        std::vector<std::string> chaves;
         for (size_t c : colunas) {
-            QByteArray chave;
+            std::string chave;
             acrescentarTexto(chave, nomes[int(c)]);
             chaves.push_back(chave + ": ");
         }
@@ -161,10 +164,8 @@ private:
             recuo(2);
             m_saida += '}';
             m_saida += r + 1 < dados.rowCount() ? ",\n" : "\n";
-            if (m_saida.size() >= kTrecho) {
-                m_escrever(m_saida);
-                m_saida.resize(0);  // the next piece reuses the memory
-            }
+            if (m_saida.size() >= size_t(kTrecho))
+                entregar();
         }
         recuo(1);
         m_saida += ']';
@@ -180,15 +181,22 @@ private:
         case QMetaType::Double:
         case QMetaType::Float: {
             const double d = v.toDouble();
-            m_saida += std::isfinite(d) ? QByteArray::number(d, 'g', QLocale::FloatingPointShortest) : QByteArray("null");
+            if (std::isfinite(d))
+                acrescentar(m_saida, QByteArray::number(d, 'g', QLocale::FloatingPointShortest));
+            else
+                m_saida += "null";
             return;
         }
         case QMetaType::Int:
         case QMetaType::UInt:
         case QMetaType::LongLong:
         case QMetaType::ULongLong:
-            m_saida += QByteArray::number(v.toLongLong());
+        {
+            char digitos[24];
+            const char* fim = std::to_chars(digitos, digitos + sizeof digitos, v.toLongLong()).ptr;
+            m_saida.append(digitos, size_t(fim - digitos));
             return;
+        }
         case QMetaType::Bool:
             m_saida += v.toBool() ? "true" : "false";
             return;
@@ -201,7 +209,7 @@ private:
 
     // Plain text goes out as UTF-8; text with a quote, a backslash, a control
     // character or a lone surrogate is escaped by the document itself.
-    static void acrescentarTexto(QByteArray& saida, const QString& t)
+    static void acrescentarTexto(std::string& saida, const QString& t)
     {
         const bool simples = std::none_of(t.begin(), t.end(), [](QChar c) {
             const char16_t u = c.unicode();
@@ -209,18 +217,28 @@ private:
         });
         if (simples) {
             saida += '"';
-            saida += t.toUtf8();
+            acrescentar(saida, t.toUtf8());
             saida += '"';
             return;
         }
         const QByteArray escapado = QJsonDocument(QJsonArray{t}).toJson(QJsonDocument::Compact);  // ["..."]
-        saida.append(escapado.constData() + 1, escapado.size() - 2);
+        saida.append(escapado.constData() + 1, size_t(escapado.size() - 2));
     }
 
-    void recuo(int nivel) { m_saida.append(4 * nivel, ' '); }
+    void recuo(int nivel) { m_saida.append(size_t(4 * nivel), ' '); }
+
+    static void acrescentar(std::string& saida, const QByteArray& bytes) { saida.append(bytes.constData(), size_t(bytes.size())); }
+
+    // The piece goes out as a copy the sink may keep; the buffer keeps its
+    // memory for the next one.
+    void entregar()
+    {
+        m_escrever(QByteArray(m_saida.data(), qsizetype(m_saida.size())));
+        m_saida.clear();
+    }
 
     const std::function<void(const QByteArray&)>& m_escrever;
-    QByteArray m_saida;
+    std::string m_saida;
 };
 
 } // namespace
