@@ -144,7 +144,7 @@ void ExecutarSintetico(const BatchOptions& o, const FiltrosRelatorio& f, trep::R
             PrazosPadraoEmMemoria(Q_PrazoPagamento);
         }
         {
-            LeituraAcompanhada leitura({&dados.Q_Relatorio, &dados.Q_Abate, &dados.Q_Compras, &dados.Q_ValorPorPrazo},
+            LeituraAcompanhada leitura({&dados.Q_Relatorio, &dados.Q_AbateEValores, &dados.Q_Compras},
                                        &progresso);
             dados.Executar(f, Q_PrazoPagamento);
         }

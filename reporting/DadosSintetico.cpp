@@ -60,16 +60,20 @@ QString FiltroEmpresa(const QString& coluna)
 // levels that show the cold shrink do.
 enum class Quarteio { Com, Sem };
 
-QStringList SqlConjuntosAbate(const tdb::Dialect& d, const QString& filtroPeriodo, Quarteio quarteio)
+// The lines a statement reads: those of one period, or at once those of the
+// slaughter table's period and those of the split's, each line marked
+// NA_TABELA and NA_DIVISAO (a line of both periods is read once). The two
+// periods hold nearly the same lines, and the sets below then serve both.
+struct LinhasLidas {
+    QString periodo;          // the table's, or the only one
+    QString periodoDivisao;   // empty: one period only
+    bool ambos() const { return !periodoDivisao.isEmpty(); }
+};
+
+// A priced weighing line's columns.
+QStringList SqlColunasLinha()
 {
-    QStringList sql = {
-        "WITH UC AS MATERIALIZED (",
-        "        SELECT EMP.CODIGO_EMPRESA,",
-        "               " + d.function("talvo_pec.pkg_param_ordem_compra_gado.unidade_compra", {"EMP.CODIGO_EMPRESA"})
-            + " UNIDADE_COMPRA",
-        "          FROM TALVO_FIS.EMPRESA EMP",
-        "         WHERE " + FiltroEmpresa("EMP.CODIGO_EMPRESA") + "),",
-        "     LINHAS AS MATERIALIZED (",
+    return {
         "        SELECT OC.CODIGO_EMPRESA,",
         "               LA.DATA,",
         "               OC.DATA_ABATE,",
@@ -90,8 +94,20 @@ QStringList SqlConjuntosAbate(const tdb::Dialect& d, const QString& filtroPeriod
         "               CASE WHEN LO.TIPO_PESO = 'M' THEN LO.PESO ELSE 0 END PESO_BRUTO,",
         "               CASE WHEN UC.UNIDADE_COMPRA = '@' THEN LO.PESO * LO.VALOR_UNITARIO / 15",
         "                    ELSE LO.PESO * LO.VALOR_UNITARIO END VALOR_BRUTO",
-        "          FROM TALVO_PEC.LOTE_ABATE LA",
-        "         CROSS JOIN TALVO_PEC.ORDEM_COMPRA_GADO OC",
+    };
+}
+
+// Where the lines come from, the lines that pass `condicoes`. The table
+// that leads is read first: the lots of a lot period through their date, the
+// orders of a slaughter period through theirs.
+enum class Primeira { Lote, Ordem };
+
+QStringList SqlOrigemLinha(Primeira primeira, const QStringList& condicoes)
+{
+    QStringList sql = primeira == Primeira::Lote
+                          ? QStringList{"          FROM TALVO_PEC.LOTE_ABATE LA", "         CROSS JOIN TALVO_PEC.ORDEM_COMPRA_GADO OC"}
+                          : QStringList{"          FROM TALVO_PEC.ORDEM_COMPRA_GADO OC", "         CROSS JOIN TALVO_PEC.LOTE_ABATE LA"};
+    sql << QStringList{
         "         CROSS JOIN UC",
         "         CROSS JOIN TALVO_PEC.ACERTO_LOTE AL",
         "         CROSS JOIN TALVO_PEC.ACERTO A",
@@ -110,12 +126,96 @@ QStringList SqlConjuntosAbate(const tdb::Dialect& d, const QString& filtroPeriod
         "           AND GE.ID_GRUPO_ESPECIE = E.ID_GRUPO_ESPECIE",
         "           AND G.ID_GENERO = E.ID_GENERO",
         "           AND " + FiltroEmpresa("OC.CODIGO_EMPRESA"),
-        "           AND " + filtroPeriodo,
-        "           AND A.CANCELADO = 0",
-        "           AND LO.QUANTIDADE > 0),",
-        "     ACERTOS AS MATERIALIZED (",
-        "        SELECT LINHAS.ID_ACERTO,",
-        "               SUM(LINHAS.VALOR_BRUTO) SOMA_BRUTO,",
+    };
+    for (const QString& c : condicoes)
+        sql << "           AND " + c;
+    sql << "           AND A.CANCELADO = 0"
+        << "           AND LO.QUANTIDADE > 0";
+    return sql;
+}
+
+QString Marcada(const QString& periodo)
+{
+    return "CASE WHEN " + periodo + " THEN 1 ELSE 0 END";
+}
+
+// The set LINHAS: one period's lines; or the table's period's lines, then
+// the split's that are not among them.
+QStringList SqlLinhas(const LinhasLidas& lidas)
+{
+    QStringList sql{"     LINHAS AS MATERIALIZED ("};
+    sql << SqlColunasLinha();
+    if (!lidas.ambos()) {
+        sql << SqlOrigemLinha(Primeira::Lote, {lidas.periodo});
+    } else {
+        sql.last() += QLatin1Char(',');
+        sql << "               1 NA_TABELA,"
+            << "               " + Marcada(lidas.periodoDivisao) + " NA_DIVISAO";
+        sql << SqlOrigemLinha(Primeira::Lote, {lidas.periodo});
+        sql << "        UNION ALL";
+        sql << SqlColunasLinha();
+        sql.last() += QLatin1Char(',');
+        sql << "               0 NA_TABELA,"
+            << "               1 NA_DIVISAO";
+        sql << SqlOrigemLinha(Primeira::Ordem, {lidas.periodoDivisao, Marcada(lidas.periodo) + " = 0"});
+    }
+    sql.last() += QStringLiteral("),");
+    return sql;
+}
+
+// The sets a priced weighing line of a slaughter lot of a settlement that is
+// not cancelled needs, read once per report statement:
+//   UC       the purchase unit of each company the company filter keeps;
+//   LINHAS   the lines read (see LinhasLidas), with the ids of their
+//            species' group and kind, their sex and their gross value;
+//   ACERTOS  per settlement of the lines: the gross value of its lines
+//            (SOMA_BRUTO; of the split's lines SOMA_BRUTO_DIVISAO when the
+//            lines are marked) and its total (the routine runs once per
+//            settlement);
+//   ORDENS   per order of the lines (CHAVES_ORDEM): the payment term, the average of the
+//            payment entries of its settlements (cancelled ones included:
+//            due date as first agreed minus issue date of the payable, else
+//            the days of the form), else of its planned forms that are not
+//            immediate, else 0, rounded to whole days;
+//   QT       per lot with carcass lines (of the table's period) and class:
+//            the quartered weight.
+// Looked up per line instead, each set would run once for every line of the
+// period. A set reaches its tables per key of the lines (lookupJoin): on a
+// server that has no statistics of the plant yet, a plain join would read
+// every payment entry of the plant.
+// The lines come first in every join (CROSS JOIN fixes the order on SQLite):
+// without statistics SQLite starts from the smallest table, the six species,
+// and reads the period's lots once per species.
+// The lines keep only ids; the descriptions are joined to the sums, so the
+// sorts and sums carry narrow rows. The species' group and kind and the
+// company are still joined to each line (without their texts): a line
+// without them counts nowhere, not even in its settlement's gross value.
+// The term averages whole seconds and divides by a day once, so that an
+// average of exactly k + 1/2 days reaches ROUND as exactly that. Amounts
+// multiply before they divide (weight x price / 15, gross x total / sum): a
+// decimal division is finite, and dividing first turns an exact half cent
+// into a value just below it, which ROUND then takes down.
+// Whether the statement needs the quartered weight (the set QT): only the
+// levels that show the cold shrink do.
+QStringList SqlConjuntosAbate(const tdb::Dialect& d, const LinhasLidas& lidas, Quarteio quarteio)
+{
+    QStringList sql = {
+        "WITH UC AS MATERIALIZED (",
+        "        SELECT EMP.CODIGO_EMPRESA,",
+        "               " + d.function("talvo_pec.pkg_param_ordem_compra_gado.unidade_compra", {"EMP.CODIGO_EMPRESA"})
+            + " UNIDADE_COMPRA",
+        "          FROM TALVO_FIS.EMPRESA EMP",
+        "         WHERE " + FiltroEmpresa("EMP.CODIGO_EMPRESA") + "),",
+    };
+    sql << SqlLinhas(lidas);
+    sql << "     ACERTOS AS MATERIALIZED (" << "        SELECT LINHAS.ID_ACERTO,";
+    if (!lidas.ambos()) {
+        sql << "               SUM(LINHAS.VALOR_BRUTO) SOMA_BRUTO,";
+    } else {
+        sql << "               SUM(CASE WHEN LINHAS.NA_TABELA = 1 THEN LINHAS.VALOR_BRUTO END) SOMA_BRUTO,"
+            << "               SUM(CASE WHEN LINHAS.NA_DIVISAO = 1 THEN LINHAS.VALOR_BRUTO END) SOMA_BRUTO_DIVISAO,";
+    }
+    sql << QStringList{
         "               " + d.function("talvo_pec.pkg_acerto.valor_total_acerto", {"LINHAS.ID_ACERTO"}) + " VALOR_ACERTO",
         "          FROM LINHAS",
         "         GROUP BY LINHAS.ID_ACERTO),",
@@ -145,11 +245,12 @@ QStringList SqlConjuntosAbate(const tdb::Dialect& d, const QString& filtroPeriod
     };
     if (quarteio == Quarteio::Sem)
         return sql;
+    const QString daTabela = lidas.ambos() ? QStringLiteral(" AND LINHAS.NA_TABELA = 1") : QString();
     sql.last() += QLatin1Char(',');
     sql << QStringList{
         "     QT AS MATERIALIZED (",
         "        SELECT RA.ID_LOTE_ABATE, RA.ID_CLASSIFICACAO_PESAGEM, SUM(Q.PESO) PESO",
-        "          FROM (SELECT DISTINCT LINHAS.ID_LOTE_ABATE FROM LINHAS WHERE LINHAS.TIPO_PESO = 'M') K",
+        "          FROM (SELECT DISTINCT LINHAS.ID_LOTE_ABATE FROM LINHAS WHERE LINHAS.TIPO_PESO = 'M'" + daTabela + ") K",
         "          " + d.lookupJoin("TALVO_PEC.REGISTRO_ABATE", "RA", "RA.ID_LOTE_ABATE = K.ID_LOTE_ABATE"),
         "          " + d.lookupJoin("TALVO_PCP.QUARTEIO", "Q", "Q.ID_REGISTRO_ABATE = RA.ID_REGISTRO_ABATE"),
         "         GROUP BY RA.ID_LOTE_ABATE, RA.ID_CLASSIFICACAO_PESAGEM)",
@@ -164,12 +265,18 @@ QStringList SqlConjuntosAbate(const tdb::Dialect& d, const QString& filtroPeriod
 // meaningless. The line's share of its settlement's total is its gross value
 // over the gross value of the settlement's lines in the period.
 const QString kQuarteioDaLinha = QStringLiteral("CASE WHEN L.TIPO_PESO = 'M' THEN NVL(QT.PESO, 0) ELSE 0 END");
-const QString kValorDaLinha = QStringLiteral(
-    "CASE WHEN AC.SOMA_BRUTO * AC.VALOR_ACERTO = 0 THEN 0 ELSE L.VALOR_BRUTO * AC.VALOR_ACERTO / AC.SOMA_BRUTO END");
+QString ValorDaLinha(const QString& soma = QStringLiteral("AC.SOMA_BRUTO"))
+{
+    return QStringLiteral("CASE WHEN %1 * AC.VALOR_ACERTO = 0 THEN 0 ELSE L.VALOR_BRUTO * AC.VALOR_ACERTO / %1 END").arg(soma);
+}
 
 // Every line has its settlement and its order among the sets; a quartered
-// class without lines of its own is left out.
-QStringList SqlLinhasComConjuntos(const tdb::Dialect& d, const QString& margem, Quarteio quarteio)
+// class without lines of its own is left out. `marca`: of marked lines, the
+// mark of those that count (L.NA_TABELA or L.NA_DIVISAO); empty, every line.
+// The condition on the lines stays inside a CASE: seen as a plain condition
+// on L, PostgreSQL would turn the full join back into one it may loop.
+QStringList SqlLinhasComConjuntos(const tdb::Dialect& d, const QString& margem, Quarteio quarteio,
+                                  const QString& marca = QString())
 {
     const QString junta = margem + "  " + d.derivedSetJoin();
     QStringList sql = {
@@ -179,7 +286,8 @@ QStringList SqlLinhasComConjuntos(const tdb::Dialect& d, const QString& margem, 
     };
     if (quarteio == Quarteio::Com)
         sql << junta + " QT ON QT.ID_LOTE_ABATE = L.ID_LOTE_ABATE AND QT.ID_CLASSIFICACAO_PESAGEM = L.ID_CLASSIFICACAO_PESAGEM";
-    sql << margem + " WHERE CASE WHEN L.ID_ACERTO IS NULL THEN 0 ELSE 1 END = 1";
+    sql << margem + " WHERE CASE WHEN L.ID_ACERTO IS NULL THEN 0 ELSE " + (marca.isEmpty() ? QStringLiteral("1") : marca)
+               + " END = 1";
     return sql;
 }
 
@@ -202,7 +310,7 @@ QStringList SqlDescricoes()
 // settlement order.
 QStringList SqlLinhasAbate(const tdb::Dialect& d, const QString& filtroPeriodo)
 {
-    QStringList sql = SqlConjuntosAbate(d, filtroPeriodo, Quarteio::Com);
+    QStringList sql = SqlConjuntosAbate(d, {filtroPeriodo, QString()}, Quarteio::Com);
     sql << "SELECT B.CODIGO_EMPRESA, EMP.RAZAO_SOCIAL, B.DATA, B.DATA_ABATE, B.SEXO,"
         << "       B.ID_GRUPO_ESPECIE, GE.DESCRICAO DESCRICAO_GRUPO_ESPECIE, B.ID_GENERO, G.DESCRICAO DESCRICAO_GENERO,"
         << "       B.ID_ACERTO, B.ID_ORDEM_COMPRA_GADO, B.ID_LOTE_ABATE,"
@@ -210,7 +318,7 @@ QStringList SqlLinhasAbate(const tdb::Dialect& d, const QString& filtroPeriodo)
         << "       B.PESO_QUARTEIO, B.PRAZO_MEDIO, B.VALOR_BRUTO, B.VALOR_ACERTO, B.SOMA_BRUTO, B.VALOR_TOTAL"
         << "  FROM (SELECT L.*, O.PRAZO_MEDIO, AC.VALOR_ACERTO, AC.SOMA_BRUTO,"
         << "               " + kQuarteioDaLinha + " PESO_QUARTEIO,"
-        << "               " + kValorDaLinha + " VALOR_TOTAL";
+        << "               " + ValorDaLinha() + " VALOR_TOTAL";
     sql << SqlLinhasComConjuntos(d, "        ", Quarteio::Com);
     sql.last() += QStringLiteral(") B");
     sql << SqlDescricoes();
@@ -231,52 +339,35 @@ QStringList Recuado(const QStringList& linhas, const QString& margem)
 const QString kGruposPorPrazo =
     QStringLiteral("L.CODIGO_EMPRESA, L.DATA, L.ID_GRUPO_ESPECIE, L.ID_GENERO, L.SEXO, L.DATA_ABATE, O.PRAZO_MEDIO");
 
-QStringList SqlAbatePorPrazo(const tdb::Dialect& d, const QString& filtroPeriodo)
+// The sums of the lines (of the marked ones that carry the mark `marca`)
+// over the sets, a statement without its WITH.
+QStringList SqlGruposAbate(const tdb::Dialect& d, const QString& marca = QString())
 {
-    QStringList sql = SqlConjuntosAbate(d, filtroPeriodo, Quarteio::Com);
-    sql << "SELECT B.CODIGO_EMPRESA, B.DATA, B.ID_GRUPO_ESPECIE, B.ID_GENERO, G.DESCRICAO DESCRICAO_GENERO, B.SEXO,"
-        << "       GE.DESCRICAO DESCRICAO_GRUPO_ESPECIE, B.DATA_ABATE, EMP.RAZAO_SOCIAL, B.PRAZO_MEDIO,"
-        << "       B.CABECAS, B.PESO_CABECA, B.CABECAS_VIVO, B.PESO_VIVO, B.CABECAS_MORTO, B.PESO_MORTO, B.PESO_BRUTO,"
-        << "       B.PESO_QUARTEIO, B.VALOR_TOTAL"
-        << "  FROM (SELECT L.CODIGO_EMPRESA, L.DATA, L.ID_GRUPO_ESPECIE, L.ID_GENERO, L.SEXO, L.DATA_ABATE, O.PRAZO_MEDIO,"
-        << "               SUM(L.CABECAS) CABECAS,"
-        << "               SUM(L.PESO_CABECA) PESO_CABECA,"
-        << "               SUM(L.CABECAS_VIVO) CABECAS_VIVO,"
-        << "               SUM(L.PESO_VIVO) PESO_VIVO,"
-        << "               SUM(L.CABECAS_MORTO) CABECAS_MORTO,"
-        << "               SUM(L.PESO_MORTO) PESO_MORTO,"
-        << "               SUM(L.PESO_BRUTO) PESO_BRUTO,"
-        << "               SUM(" + kQuarteioDaLinha + ") PESO_QUARTEIO,"
-        << "               ROUND(SUM(" + kValorDaLinha + "), 2) VALOR_TOTAL";
-    sql << SqlLinhasComConjuntos(d, "        ", Quarteio::Com);
+    QStringList sql = {
+        "SELECT B.CODIGO_EMPRESA, B.DATA, B.ID_GRUPO_ESPECIE, B.ID_GENERO, G.DESCRICAO DESCRICAO_GENERO, B.SEXO,",
+        "       GE.DESCRICAO DESCRICAO_GRUPO_ESPECIE, B.DATA_ABATE, EMP.RAZAO_SOCIAL, B.PRAZO_MEDIO,",
+        "       B.CABECAS, B.PESO_CABECA, B.CABECAS_VIVO, B.PESO_VIVO, B.CABECAS_MORTO, B.PESO_MORTO, B.PESO_BRUTO,",
+        "       B.PESO_QUARTEIO, B.VALOR_TOTAL",
+        "  FROM (SELECT L.CODIGO_EMPRESA, L.DATA, L.ID_GRUPO_ESPECIE, L.ID_GENERO, L.SEXO, L.DATA_ABATE, O.PRAZO_MEDIO,",
+        "               SUM(L.CABECAS) CABECAS,",
+        "               SUM(L.PESO_CABECA) PESO_CABECA,",
+        "               SUM(L.CABECAS_VIVO) CABECAS_VIVO,",
+        "               SUM(L.PESO_VIVO) PESO_VIVO,",
+        "               SUM(L.CABECAS_MORTO) CABECAS_MORTO,",
+        "               SUM(L.PESO_MORTO) PESO_MORTO,",
+        "               SUM(L.PESO_BRUTO) PESO_BRUTO,",
+        "               SUM(" + kQuarteioDaLinha + ") PESO_QUARTEIO,",
+        "               ROUND(SUM(" + ValorDaLinha() + "), 2) VALOR_TOTAL",
+    };
+    sql << SqlLinhasComConjuntos(d, "        ", Quarteio::Com, marca);
     sql << "         GROUP BY " + kGruposPorPrazo + ") B";
     sql << SqlDescricoes();
     return sql;
 }
 
-// The value of the same groups alone, for the split per term: without the
-// quartered weight, which the split does not show, and without the
-// descriptions (every line has its company, group and kind).
-QStringList SqlValorAbatePorPrazo(const tdb::Dialect& d, const QString& filtroPeriodo)
+QStringList SqlAbatePorPrazo(const tdb::Dialect& d, const QString& filtroPeriodo)
 {
-    QStringList sql = SqlConjuntosAbate(d, filtroPeriodo, Quarteio::Sem);
-    sql << "SELECT O.PRAZO_MEDIO, ROUND(SUM(" + kValorDaLinha + "), 2) VALOR_TOTAL";
-    sql << SqlLinhasComConjuntos(d, QString(), Quarteio::Sem);
-    sql << " GROUP BY " + kGruposPorPrazo;
-    return sql;
-}
-
-QStringList SqlRelatorio(const tdb::Dialect& d)
-{
-    return {
-        "SELECT DECODE(:CODIGO_EMPRESA, 0, '0 - Todas',",
-        "              (SELECT EMP.CODIGO_EMPRESA || ' - ' || EMP.razao_social",
-        "                 FROM talvo_fis.empresa EMP",
-        "                WHERE EMP.codigo_empresa = :CODIGO_EMPRESA)) P_EMPRESA,",
-        "       CAST(:P_PERIODO AS VARCHAR(23)) P_PERIODO,",
-        "       " + d.currentUser() + " P_USUARIO",
-        "  FROM dual",
-    };
+    return SqlConjuntosAbate(d, {filtroPeriodo, QString()}, Quarteio::Com) + SqlGruposAbate(d);
 }
 
 // The slaughter table dates a line by its lot, the last day extended.
@@ -320,9 +411,22 @@ QStringList Onde(const QStringList& condicoes, const QString& margem)
     return out;
 }
 
+// The columns of the slaughter table (Q_Abate) and of the values per term
+// (Q_ValorPorPrazo), in their order.
+const QStringList kColunasAbate = {
+    "ID_GRUPO_ESPECIE", "SEXO", "DESCRICAO_GRUPO_ESPECIE", "ID_GENERO", "DESCRICAO_GENERO", "CABECAS", "PESO_VIVO",
+    "PESO_MORTO", "QUEBRA_RENDIMENTO", "VALOR_TOTAL", "PESO_QUEBRA_FRIO", "PESO_CABECA", "ARROBA_CABECA", "VALOR_CABECA",
+    "VALOR_ARROBA", "VALOR_PESO", "PERCENTUAL_QUEBRA_FRIO", "TIPO_SEXO", "TOTAL_CABECAS_SEXO",
+};
+const QStringList kColunasValorPorPrazo = {
+    "PRAZO_MEDIO", "VALOR_ABATE", "VALOR_COMPRA", "VALOR_RESUMO", "VALOR_TOTAL_ABATE", "VALOR_TOTAL_COMPRA",
+    "VALOR_TOTAL_RESUMO",
+};
+
+// The slaughter table: the table's lines summed per species group, sex and
+// kind, with the averages and the heads per sex.
 QStringList SqlAbate(const tdb::Dialect& d)
 {
-    const QString periodo = PeriodoAbate(d);
     QStringList sql = {
         "SELECT R.*,",
         "       DECODE(R.SEXO, 'F', 'FÊMEAS', 'M', 'MACHOS') TIPO_SEXO,",
@@ -351,12 +455,85 @@ QStringList SqlAbate(const tdb::Dialect& d)
         "                       G1.PESO_QUARTEIO PESO_QUEBRA_FRIO",
         "                  FROM (",
     };
-    sql << Recuado(SqlAbatePorPrazo(d, periodo), "                        ");
+    sql << Recuado(SqlGruposAbate(d, QStringLiteral("L.NA_TABELA")), "                        ");
     sql << "                       ) G1) G2"
-        << "         GROUP BY G2.ID_GRUPO_ESPECIE, G2.SEXO, G2.DESCRICAO_GRUPO_ESPECIE, G2.ID_GENERO, G2.DESCRICAO_GENERO) R"
-        // Oracle lists a missing sex last; say so for the backends that would not.
-        << " ORDER BY R.SEXO NULLS LAST, R.ID_GRUPO_ESPECIE, R.DESCRICAO_GRUPO_ESPECIE, R.ID_GENERO, R.DESCRICAO_GENERO";
+        << "         GROUP BY G2.ID_GRUPO_ESPECIE, G2.SEXO, G2.DESCRICAO_GRUPO_ESPECIE, G2.ID_GENERO, G2.DESCRICAO_GENERO) R";
     return sql;
+}
+
+// Slaughter by the order's slaughter date (the split's lines, valued over
+// the split's lines of each settlement, without the quartered weight, which
+// the split does not show) and purchases by reception date, neither
+// extending the last day, summed per term.
+QStringList SqlValorPorPrazo(const tdb::Dialect& d)
+{
+    QStringList sql = {
+        "SELECT TMP.PRAZO_MEDIO,",
+        "       SUM(TMP.VALOR_TOTAL_ABATE) VALOR_ABATE,",
+        "       SUM(TMP.VALOR_TOTAL_COMPRA) VALOR_COMPRA,",
+        "       SUM(TMP.VALOR_TOTAL_ABATE) + SUM(TMP.VALOR_TOTAL_COMPRA) VALOR_RESUMO,",
+        "       SUM(SUM(TMP.VALOR_TOTAL_ABATE)) OVER () VALOR_TOTAL_ABATE,",
+        "       SUM(SUM(TMP.VALOR_TOTAL_COMPRA)) OVER () VALOR_TOTAL_COMPRA,",
+        "       SUM(SUM(TMP.VALOR_TOTAL_ABATE) + SUM(TMP.VALOR_TOTAL_COMPRA)) OVER () VALOR_TOTAL_RESUMO",
+        "  FROM (SELECT NVL(AB.PRAZO_MEDIO, 0) PRAZO_MEDIO,",
+        "               AB.VALOR_TOTAL VALOR_TOTAL_ABATE,",
+        "               0 VALOR_TOTAL_COMPRA",
+        "          FROM (SELECT O.PRAZO_MEDIO, ROUND(SUM(" + ValorDaLinha("AC.SOMA_BRUTO_DIVISAO") + "), 2) VALOR_TOTAL",
+    };
+    sql << SqlLinhasComConjuntos(d, "                ", Quarteio::Sem, QStringLiteral("L.NA_DIVISAO"));
+    sql << "                 GROUP BY " + kGruposPorPrazo + ") AB"
+        << "        UNION ALL"
+        << "        SELECT NVL(RM.PRAZO_MEDIO, 0) PRAZO_MEDIO,"
+        << "               0 VALOR_TOTAL_ABATE,"
+        << "               (RM.VALOR_UNITARIO * RM.PESO_NOTA) VALOR_TOTAL_COMPRA"
+        << "          FROM TALVO_PEC.V_RELACAO_MATERIAPRIMA RM";
+    sql << Onde(CondicoesComprasPorPrazo(), QStringLiteral("        "));
+    sql.last() += QStringLiteral(") TMP");
+    sql << " GROUP BY TMP.PRAZO_MEDIO";
+    return sql;
+}
+
+// " A.X, NULL Y, ..." for the columns of one part of a two-part result.
+QString ColunasDaParte(const QString& alias, const QStringList& daParte, const QStringList& todas)
+{
+    QStringList out;
+    for (const QString& c : todas)
+        out << (daParte.contains(c) ? alias + QLatin1Char('.') + c : QStringLiteral("NULL ") + c);
+    return out.join(QStringLiteral(", "));
+}
+
+// The slaughter table and the values per term in one statement: the two
+// read nearly the same lines and build the same sets from them, once here.
+// PARTE 'A' rows carry the table's columns, 'P' rows the values per term;
+// each part in its own order (the table by sex, missing last, group and
+// kind; the terms highest first).
+QStringList SqlAbateEValores(const tdb::Dialect& d)
+{
+    const QStringList todas = kColunasAbate + kColunasValorPorPrazo;
+    QStringList sql = SqlConjuntosAbate(d, {PeriodoAbate(d), PeriodoAbatePorPrazo()}, Quarteio::Com);
+    sql << "SELECT 'A' PARTE, " + ColunasDaParte(QStringLiteral("A"), kColunasAbate, todas) << "  FROM (";
+    sql << Recuado(SqlAbate(d), "        ");
+    sql << "       ) A" << "UNION ALL";
+    sql << "SELECT 'P' PARTE, " + ColunasDaParte(QStringLiteral("P"), kColunasValorPorPrazo, todas) << "  FROM (";
+    sql << Recuado(SqlValorPorPrazo(d), "        ");
+    sql << "       ) P"
+        // Oracle lists a missing sex last; say so for the backends that would not.
+        << " ORDER BY PARTE, SEXO NULLS LAST, ID_GRUPO_ESPECIE, DESCRICAO_GRUPO_ESPECIE, ID_GENERO, DESCRICAO_GENERO,"
+        << "          PRAZO_MEDIO DESC";
+    return sql;
+}
+
+QStringList SqlRelatorio(const tdb::Dialect& d)
+{
+    return {
+        "SELECT DECODE(:CODIGO_EMPRESA, 0, '0 - Todas',",
+        "              (SELECT EMP.CODIGO_EMPRESA || ' - ' || EMP.razao_social",
+        "                 FROM talvo_fis.empresa EMP",
+        "                WHERE EMP.codigo_empresa = :CODIGO_EMPRESA)) P_EMPRESA,",
+        "       CAST(:P_PERIODO AS VARCHAR(23)) P_PERIODO,",
+        "       " + d.currentUser() + " P_USUARIO",
+        "  FROM dual",
+    };
 }
 
 QStringList SqlCompras(const tdb::Dialect& d)
@@ -379,36 +556,6 @@ QStringList SqlCompras(const tdb::Dialect& d)
     sql << Onde(CondicoesCompras(d), QString());
     sql << " GROUP BY RM.DESCRICAO_PRODUTO, RM.CODIGO_PRODUTO, RM.SEQUENCIAL_PRODUTO"
         << " ORDER BY " + d.nameOrder("RM.DESCRICAO_PRODUTO") + ", RM.CODIGO_PRODUTO";
-    return sql;
-}
-
-// Slaughter by the order's slaughter date and purchases by reception date,
-// neither extending the last day, summed per term.
-QStringList SqlValorPorPrazo(const tdb::Dialect& d)
-{
-    QStringList sql = {
-        "SELECT TMP.PRAZO_MEDIO,",
-        "       SUM(TMP.VALOR_TOTAL_ABATE) VALOR_ABATE,",
-        "       SUM(TMP.VALOR_TOTAL_COMPRA) VALOR_COMPRA,",
-        "       SUM(TMP.VALOR_TOTAL_ABATE) + SUM(TMP.VALOR_TOTAL_COMPRA) VALOR_RESUMO,",
-        "       SUM(SUM(TMP.VALOR_TOTAL_ABATE)) OVER () VALOR_TOTAL_ABATE,",
-        "       SUM(SUM(TMP.VALOR_TOTAL_COMPRA)) OVER () VALOR_TOTAL_COMPRA,",
-        "       SUM(SUM(TMP.VALOR_TOTAL_ABATE) + SUM(TMP.VALOR_TOTAL_COMPRA)) OVER () VALOR_TOTAL_RESUMO",
-        "  FROM (SELECT NVL(AB.PRAZO_MEDIO, 0) PRAZO_MEDIO,",
-        "               AB.VALOR_TOTAL VALOR_TOTAL_ABATE,",
-        "               0 VALOR_TOTAL_COMPRA",
-        "          FROM (",
-    };
-    sql << Recuado(SqlValorAbatePorPrazo(d, PeriodoAbatePorPrazo()), "                ");
-    sql << "               ) AB"
-        << "        UNION ALL"
-        << "        SELECT NVL(RM.PRAZO_MEDIO, 0) PRAZO_MEDIO,"
-        << "               0 VALOR_TOTAL_ABATE,"
-        << "               (RM.VALOR_UNITARIO * RM.PESO_NOTA) VALOR_TOTAL_COMPRA"
-        << "          FROM TALVO_PEC.V_RELACAO_MATERIAPRIMA RM";
-    sql << Onde(CondicoesComprasPorPrazo(), QStringLiteral("        "));
-    sql.last() += QStringLiteral(") TMP");
-    sql << " GROUP BY TMP.PRAZO_MEDIO ORDER BY TMP.PRAZO_MEDIO DESC";
     return sql;
 }
 
@@ -451,6 +598,32 @@ private:
     tdb::DataSet& m_ds;
 };
 
+// One part of the two-part read, with that part's columns as read.
+void Separar(const tdb::Query& lido, const QString& parte, const QStringList& colunas, tdb::DataSet& destino)
+{
+    const int colunaParte = lido.fieldIndex(QStringLiteral("PARTE"));
+    std::vector<int> origem;
+    std::vector<tdb::FieldDef> campos;
+    for (const QString& c : colunas) {
+        origem.push_back(lido.fieldIndex(c));
+        campos.push_back(lido.fieldDef(origem.back()));
+    }
+    std::vector<std::vector<QVariant>> linhas;
+    for (int r = 0; r < lido.rowCount(); ++r) {
+        if (lido.value(r, colunaParte).toString() != parte)
+            continue;
+        std::vector<QVariant> linha;
+        linha.reserve(origem.size());
+        for (int c : origem)
+            linha.push_back(lido.value(r, c));
+        linhas.push_back(std::move(linha));
+    }
+    destino.close();
+    destino.setFields(campos);
+    destino.setRows(std::move(linhas));
+    destino.open();
+}
+
 } // namespace
 
 std::vector<FaixaPrazo> LerFaixasPrazo(tdb::DataSet& Q_PrazoPagamento)
@@ -474,6 +647,7 @@ std::vector<FaixaPrazo> LerFaixasPrazo(tdb::DataSet& Q_PrazoPagamento)
 DadosSintetico::DadosSintetico()
 {
     Q_Relatorio.setObjectName("Q_Relatorio");
+    Q_AbateEValores.setObjectName("Q_AbateEValores");
     Q_Abate.setObjectName("Q_Abate");
     Q_Compras.setObjectName("Q_Compras");
     Q_ValorPorPrazo.setObjectName("Q_ValorPorPrazo");
@@ -503,7 +677,7 @@ void DadosSintetico::Executar(const FiltrosRelatorio& filtros, tdb::DataSet& Q_P
         tapp::Dialogs::instance().messageDlg(MensagemSemDados, tapp::MsgType::Warning, tapp::mbOK);
         tapp::Abort();
     }
-    GerarResumoPorPrazo(filtros, Q_PrazoPagamento);
+    GerarResumoPorPrazo(Q_PrazoPagamento);
 }
 
 void DadosSintetico::AbrirDados(const FiltrosRelatorio& filtros)
@@ -516,14 +690,18 @@ void DadosSintetico::AbrirDados(const FiltrosRelatorio& filtros)
     // date-to-text conversion.
     Q_Relatorio.setParam("P_PERIODO", TextoPeriodo(filtros.DataInicial, filtros.DataFinal));
     Q_Relatorio.open();
-    Reabrir(Q_Abate, SqlAbate(d), filtros);
+    Q_Abate.close();  // a failed read leaves neither part of an earlier run
+    Q_ValorPorPrazo.close();
+    Reabrir(Q_AbateEValores, SqlAbateEValores(d), filtros);
+    Separar(Q_AbateEValores, QStringLiteral("A"), kColunasAbate, Q_Abate);
+    Separar(Q_AbateEValores, QStringLiteral("P"), kColunasValorPorPrazo, Q_ValorPorPrazo);
+    Q_AbateEValores.close();
     Reabrir(Q_Compras, SqlCompras(d), filtros);
 }
 
-void DadosSintetico::GerarResumoPorPrazo(const FiltrosRelatorio& filtros, tdb::DataSet& Q_PrazoPagamento)
+void DadosSintetico::GerarResumoPorPrazo(tdb::DataSet& Q_PrazoPagamento)
 {
     Q_ResumoPorPrazoPagamento.close();
-    Reabrir(Q_ValorPorPrazo, SqlValorPorPrazo(DialetoDe(Q_ValorPorPrazo)), filtros);
     TotaisPorPrazo totais;
     const std::vector<ValorPorPrazo> prazos = LerValoresPorPrazo(totais);
     m_faixasResumo = LerFaixasPrazo(Q_PrazoPagamento);
@@ -532,7 +710,7 @@ void DadosSintetico::GerarResumoPorPrazo(const FiltrosRelatorio& filtros, tdb::D
 
 std::vector<ValorPorPrazo> DadosSintetico::LerValoresPorPrazo(TotaisPorPrazo& totais)
 {
-    tdb::Query& q = Q_ValorPorPrazo;
+    tdb::DataSet& q = Q_ValorPorPrazo;
     std::vector<ValorPorPrazo> prazos;
     q.first();
     if (!q.eof()) {

@@ -20,9 +20,13 @@ public:
     DadosSintetico& operator=(const DadosSintetico&) = delete;
 
     tdb::Query Q_Relatorio;       // one row: P_EMPRESA, P_PERIODO, P_USUARIO
-    tdb::Query Q_Abate;
+    // Reads the slaughter table and the values per term at once (their rows
+    // and sets are nearly the same); Q_Abate and Q_ValorPorPrazo get its
+    // rows and columns, each its own.
+    tdb::Query Q_AbateEValores;
+    tdb::DataSet Q_Abate;
     tdb::Query Q_Compras;
-    tdb::Query Q_ValorPorPrazo;   // one row per term, highest first
+    tdb::DataSet Q_ValorPorPrazo;  // one row per term, highest first
     tdb::DataSet Q_ResumoPorPrazoPagamento;  // in memory, one row per bracket
 
     // The whole run: opens the three report queries, warns and aborts
@@ -31,13 +35,15 @@ public:
     // edits included).
     void Executar(const FiltrosRelatorio& filtros, tdb::DataSet& Q_PrazoPagamento);
 
-    // Opens Q_Relatorio, Q_Abate and Q_Compras; the no-data check.
+    // Opens Q_Relatorio, Q_Abate (with Q_ValorPorPrazo) and Q_Compras; the
+    // no-data check.
     void AbrirDados(const FiltrosRelatorio& filtros);
     bool SemDados() const { return Q_Abate.isEmpty() && Q_Compras.isEmpty(); }
 
-    // Opens Q_ValorPorPrazo and fills Q_ResumoPorPrazoPagamento. Walks the
-    // brackets from the last row to the first and leaves them on the first.
-    void GerarResumoPorPrazo(const FiltrosRelatorio& filtros, tdb::DataSet& Q_PrazoPagamento);
+    // Splits Q_ValorPorPrazo by the brackets into Q_ResumoPorPrazoPagamento.
+    // Walks the brackets from the last row to the first and leaves them on
+    // the first.
+    void GerarResumoPorPrazo(tdb::DataSet& Q_PrazoPagamento);
     // The brackets of the last split, in ORDEM order (the first is ORDEM 1).
     const std::vector<FaixaPrazo>& FaixasResumo() const { return m_faixasResumo; }
 

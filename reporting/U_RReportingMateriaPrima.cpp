@@ -688,7 +688,7 @@ void TF_RReportingMateriaPrima::PrepararDadosSintetico(const FiltrosRelatorio& f
 {
     ExigirPrazos();
     {
-        LeituraAcompanhada leitura({&Sintetico.Q_Relatorio, &Sintetico.Q_Abate, &Sintetico.Q_Compras}, &andamento);
+        LeituraAcompanhada leitura({&Sintetico.Q_Relatorio, &Sintetico.Q_AbateEValores, &Sintetico.Q_Compras}, &andamento);
         Sintetico.AbrirDados(filtros);
     }
     // The warning comes without the hourglass or the progress over it.
@@ -697,10 +697,7 @@ void TF_RReportingMateriaPrima::PrepararDadosSintetico(const FiltrosRelatorio& f
         tapp::Dialogs::instance().messageDlg(DadosSintetico::MensagemSemDados, tapp::MsgType::Warning, tapp::mbOK);
         tapp::Abort();
     }
-    {
-        LeituraAcompanhada leitura({&Sintetico.Q_ValorPorPrazo}, &andamento);
-        Sintetico.GerarResumoPorPrazo(filtros, Q_PrazoPagamento);
-    }
+    Sintetico.GerarResumoPorPrazo(Q_PrazoPagamento);
 }
 
 void TF_RReportingMateriaPrima::B_ExportarClick(QObject*)

@@ -192,7 +192,7 @@ TEST_F(PlanosSemEstatisticas, SummaryLooksThePaymentEntriesUpPerSettlement)
     ASSERT_GT(dados.Q_Abate.rowCount(), 0);
 
     const QString entradas = QStringLiteral("acerto_forma_pagamento");
-    for (tdb::Query* q : {&dados.Q_Abate, &dados.Q_ValorPorPrazo}) {
+    for (tdb::Query* q : {&dados.Q_AbateEValores}) {
         SCOPED_TRACE(q->objectName().toStdString());
         const QJsonObject plano = Plano(*database, *q);
         int porIndice = 0;
@@ -225,7 +225,7 @@ TEST_F(PlanosSemEstatisticas, SummaryNeverLoopsOverASetItDerived)
 
     const QStringList derivados{QStringLiteral("linhas"), QStringLiteral("acertos"), QStringLiteral("chaves_ordem"),
                                 QStringLiteral("ordens"), QStringLiteral("qt")};
-    for (tdb::Query* q : {&dados.Q_Abate, &dados.Q_ValorPorPrazo}) {
+    for (tdb::Query* q : {&dados.Q_AbateEValores}) {
         SCOPED_TRACE(q->objectName().toStdString());
         int lidos = 0;
         Percorrer(Plano(*database, *q), {}, [&](const QJsonObject& no, const Lugar& lugar) {
