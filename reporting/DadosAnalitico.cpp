@@ -477,12 +477,34 @@ QString OrdemLinhas(const tdb::Dialect& d, const QString& l)
         + d.nameOrder(l + ".DESCRICAO_PRODUTO") + ", " + l + ".NOTA";
 }
 
+// The totals columns of every line, in their order: per measure its sum per
+// sex and overall, then the average prices per sex and overall.
+QStringList ColunasTotais(const QString& ts = QString(), const QString& tg = QString())
+{
+    QStringList colunas;
+    for (const Medida& m : kMedidas) {
+        const QString prefixo = QString::fromLatin1(m.prefixo);
+        colunas << ts + prefixo + "_TOTAL_SEXO" << tg + prefixo + "_TOTAL_GERAL";
+    }
+    for (const QString& escopo : {QStringLiteral("SEXO"), QStringLiteral("GERAL")}) {
+        const QString t = escopo == QLatin1String("SEXO") ? ts : tg;
+        for (const char* media : {"CABECA", "ARROBA", "KG"})
+            colunas << t + "MEDIA_VALOR_" + QString::fromLatin1(media) + "_TOTAL_" + escopo;
+    }
+    return colunas;
+}
+
 // The lines of both blocks are read once, into LINHAS; the totals per sex
-// and overall are grouped from them, each rounded average once per total, and
-// join every line. Materialized, each grouping is computed once, not again on
-// the inner side of the join to the lines. The sums read LINHAS in the order it was written, the order
-// in which the window sums that this replaces read the lines: SQLite adds
-// floats in reading order, so every total stays the same to the last bit.
+// and overall are grouped from them, each rounded average once per total.
+// Materialized, each grouping is computed once. The sums read LINHAS in the
+// order it was written, the order in which the window sums that this
+// replaces read the lines: SQLite adds floats in reading order, so every
+// total stays the same to the last bit.
+// The totals go out first, one row per sex with the overall ones (PARTE 'T'
+// for no sex, 'T=' and the sex otherwise), then the lines ('L') in the
+// report's order without them; TotaisNasLinhas puts each line's totals on
+// it. Sent on every line, the 34 totals were half of what the database
+// formatted and the reader parsed.
 QStringList SqlAnalitico(const tdb::Dialect& d)
 {
     QStringList sql = {"WITH LINHAS AS MATERIALIZED ("};
@@ -495,28 +517,21 @@ QStringList SqlAnalitico(const tdb::Dialect& d)
     sql.last() += ",";
     sql << "     TOTAIS_GERAL AS MATERIALIZED";
     sql << SqlTotais(QStringLiteral("GERAL"), QString());
-    sql << "SELECT X.*,"
+    QStringList nulos;
+    for (const QString& c : ColunasTotais())
+        nulos << "NULL " + c;
+    sql << "SELECT CASE WHEN TS.SEXO IS NULL THEN 'T' ELSE 'T=' || TS.SEXO END PARTE, X.*, NULL QUEBRA,"
+        << "       " + ColunasTotais(QStringLiteral("TS."), QStringLiteral("TG.")).join(QStringLiteral(", "))
+        << "  FROM TOTAIS_SEXO TS"
+        << " CROSS JOIN TOTAIS_GERAL TG"
+        << "  LEFT JOIN (SELECT L.* FROM LINHAS L WHERE 1 = 0) X ON 1 = 1"
+        << "UNION ALL"
+        << "SELECT 'L' PARTE, X.*,"
         << "       CASE WHEN X.TIPO = 'A' AND X.SEXO = 'F' THEN 'FÊMEAS ABATIDAS'"
         << "            WHEN X.TIPO = 'A' AND X.SEXO = 'M' THEN 'MACHOS ABATIDOS'"
-        << "            ELSE 'COMPRAS' END QUEBRA,";
-    for (const Medida& m : kMedidas) {
-        const QString prefixo = QString::fromLatin1(m.prefixo);
-        sql << "       TS." + prefixo + "_TOTAL_SEXO,"
-            << "       TG." + prefixo + "_TOTAL_GERAL,";
-    }
-    for (const QString& escopo : {QStringLiteral("SEXO"), QStringLiteral("GERAL")}) {
-        const QString t = escopo == QLatin1String("SEXO") ? QStringLiteral("TS") : QStringLiteral("TG");
-        for (const char* media : {"CABECA", "ARROBA", "KG"})
-            sql << "       " + t + ".MEDIA_VALOR_" + QString::fromLatin1(media) + "_TOTAL_" + escopo + ",";
-    }
-    sql.last().chop(1);
-    // The lines are sorted before their totals join them, so the server sorts
-    // the lines alone, not rows twice as wide; the join keeps their order.
-    sql << "  FROM (SELECT L.* FROM LINHAS L" + OrdemLinhas(d, QStringLiteral("L")) + ") X"
-        << "  JOIN TOTAIS_SEXO TS"
-        << "    ON TS.SEXO = X.SEXO OR (TS.SEXO IS NULL AND X.SEXO IS NULL)"
-        << " CROSS JOIN TOTAIS_GERAL TG"
-        << OrdemLinhas(d, QStringLiteral("X"));
+        << "            ELSE 'COMPRAS' END QUEBRA,"
+        << "       " + nulos.join(QStringLiteral(", "))
+        << "  FROM (SELECT L.* FROM LINHAS L" + OrdemLinhas(d, QStringLiteral("L")) + ") X";
     return sql;
 }
 
@@ -534,9 +549,10 @@ void DefinirDetalhe(tdb::Query& q, const FiltroDetalhe& d)
 
 } // namespace
 
-DadosAnalitico::DadosAnalitico()
+DadosAnalitico::DadosAnalitico() : m_totais(ColunasTotais())
 {
     Q_Analitico.setObjectName(QStringLiteral("Q_Analitico"));
+    Q_Analitico.setRowShaper(&m_totais);
 }
 
 void DadosAnalitico::Executar(const FiltrosRelatorio& filtros)

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/db/Query.h"
 #include "reporting/FiltrosRelatorio.h"
+#include "reporting/TotaisNasLinhas.h"
 
 #include <QString>
 
@@ -19,6 +20,9 @@ public:
     // Reopens Q_Analitico with every filter. An empty result is not an error:
     // the report then prints its headings and empty totals.
     void Executar(const FiltrosRelatorio& filtros);
+
+private:
+    TotaisNasLinhas m_totais;  // puts the totals on the lines Q_Analitico reads
 };
 
 // The texts the window shows for its selections, as the report's page header

@@ -76,10 +76,17 @@ private:
 // progress told as it goes.
 class RowsRead : public RowSink {
 public:
-    RowsRead(const Dialect& dialect, const Query::RowProgress& progress) : m_dialect(dialect), m_progress(progress) {}
-
-    void columns(const QStringList& names, const std::vector<QMetaType>& types) override
+    RowsRead(const Dialect& dialect, const Query::RowProgress& progress, RowShaper* shaper)
+        : m_dialect(dialect), m_progress(progress), m_shaper(shaper)
     {
+    }
+
+    void columns(const QStringList& read, const std::vector<QMetaType>& readTypes) override
+    {
+        QStringList names = read;
+        std::vector<QMetaType> types = readTypes;
+        if (m_shaper)
+            m_shaper->columns(names, types);
         fields.resize(types.size());
         for (size_t i = 0; i < fields.size(); ++i) {
             fields[i].name = names[static_cast<int>(i)];
@@ -90,6 +97,8 @@ public:
 
     void row(std::vector<QVariant>& values) override
     {
+        if (m_shaper && !m_shaper->row(values))
+            return;
         m_reader->add(values);
         if (m_progress && m_reader->rowCount() % Query::RowProgressStep == 0)
             m_progress(Query::RowProgressStep);
@@ -111,6 +120,7 @@ public:
 private:
     const Dialect& m_dialect;
     const Query::RowProgress& m_progress;
+    RowShaper* m_shaper;
     std::optional<RowReader> m_reader;
 };
 
@@ -287,7 +297,7 @@ void Query::execute(Database& db, const QString& text, bool select)
 // A file database's rows straight from its handle into the store.
 void Query::readSelect(const QSqlDatabase& connection, const Dialect& dialect, const QString& sql)
 {
-    RowsRead rows(dialect, m_rowProgress);
+    RowsRead rows(dialect, m_rowProgress, m_rowShaper);
     const auto value = [&](const QString& name) { return dialect.toDb(m_values.value(name.toUpper())); };
     SqliteStatement::read(connection, sql, value, rows);
     m_rowsAffected = 0;
@@ -332,7 +342,7 @@ void Query::executeInTransaction(Database& db, Dialect& dialect, const QString& 
     values.reserve(statement.names().size());
     for (const QString& name : statement.names())
         values.push_back(dialect.toDb(m_values.value(name.toUpper())));
-    RowsRead rows(dialect, m_rowProgress);
+    RowsRead rows(dialect, m_rowProgress, m_rowShaper);
     try {
         m_rowsAffected = statement.run(PgStatement::connectionOf(db.connection()), values, rows);
     } catch (const PgError& e) {

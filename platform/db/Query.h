@@ -11,6 +11,7 @@ namespace tdb {
 
 class Database;
 class Dialect;
+class RowShaper;
 
 // A statement on a named database ("Data_Base" unless told otherwise), its
 // named parameters and, once opened, its rows held in memory (a DataSet, so the
@@ -51,6 +52,9 @@ public:
     using RowProgress = std::function<void(int rows)>;
     static constexpr int RowProgressStep = 256;
     void setRowProgress(RowProgress progress) { m_rowProgress = std::move(progress); }
+    // Reshapes the rows of every read before they are kept; null for none.
+    // The query does not own it.
+    void setRowShaper(RowShaper* shaper) { m_rowShaper = shaper; }
 
     void open();        // SELECT: runs and reads every row
     void execSql();     // any other statement
@@ -82,6 +86,7 @@ private:
     QHash<QString, QVariant> m_values;  // upper-case name -> value
     int m_rowsAffected = 0;
     RowProgress m_rowProgress;
+    RowShaper* m_rowShaper = nullptr;
 };
 
 } // namespace tdb

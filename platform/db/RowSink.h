@@ -21,4 +21,18 @@ public:
     virtual void row(std::vector<QVariant>& values) = 0;
 };
 
+// Reshapes a statement's rows before a query keeps them: tells the columns
+// kept, and may drop a row or rewrite it to those columns. Rows a statement
+// sends only to describe others (totals of many lines, say) need not travel
+// on every line.
+class RowShaper {
+public:
+    virtual ~RowShaper() = default;
+    // Told once per read, before any row: the columns as read, to change
+    // into the columns kept.
+    virtual void columns(QStringList& names, std::vector<QMetaType>& types) = 0;
+    // Rewrites a row to the columns kept; false drops it.
+    virtual bool row(std::vector<QVariant>& values) = 0;
+};
+
 } // namespace tdb
