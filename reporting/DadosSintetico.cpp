@@ -27,35 +27,6 @@ QString FiltroEmpresa(const QString& coluna)
     return QStringLiteral("((:CODIGO_EMPRESA = 0 AND %1 IS NOT NULL) OR %1 = :CODIGO_EMPRESA)").arg(coluna);
 }
 
-// The sets a priced weighing line of a slaughter lot of a settlement that is
-// not cancelled needs, read once per report statement:
-//   UC       the purchase unit of each company the company filter keeps;
-//   LINHAS   the lines of the period (`filtroPeriodo`), with the ids of their
-//            species' group and kind, their sex and their gross value;
-//   ACERTOS  per settlement of the lines: the gross value of its lines and
-//            its total (the routine runs once per settlement);
-//   ORDENS   per order of the lines (CHAVES_ORDEM): the payment term, the average of the
-//            payment entries of its settlements (cancelled ones included:
-//            due date as first agreed minus issue date of the payable, else
-//            the days of the form), else of its planned forms that are not
-//            immediate, else 0, rounded to whole days;
-//   QT       per lot with carcass lines and class: the quartered weight.
-// Looked up per line instead, each set would run once for every line of the
-// period. A set reaches its tables per key of the lines (lookupJoin): on a
-// server that has no statistics of the plant yet, a plain join would read
-// every payment entry of the plant.
-// The lines come first in every join (CROSS JOIN fixes the order on SQLite):
-// without statistics SQLite starts from the smallest table, the six species,
-// and reads the period's lots once per species.
-// The lines keep only ids; the descriptions are joined to the sums, so the
-// sorts and sums carry narrow rows. The species' group and kind and the
-// company are still joined to each line (without their texts): a line
-// without them counts nowhere, not even in its settlement's gross value.
-// The term averages whole seconds and divides by a day once, so that an
-// average of exactly k + 1/2 days reaches ROUND as exactly that. Amounts
-// multiply before they divide (weight x price / 15, gross x total / sum): a
-// decimal division is finite, and dividing first turns an exact half cent
-// into a value just below it, which ROUND then takes down.
 // Whether the statement needs the quartered weight (the set QT): only the
 // levels that show the cold shrink do.
 enum class Quarteio { Com, Sem };
@@ -139,25 +110,30 @@ QString Marcada(const QString& periodo)
     return "CASE WHEN " + periodo + " THEN 1 ELSE 0 END";
 }
 
+// One part of LINHAS: the lines `condicoes` keep, led by `primeira`, with
+// the columns `marcas` after their own.
+QStringList SqlParteLinhas(const QStringList& marcas, Primeira primeira, const QStringList& condicoes)
+{
+    QStringList sql = SqlColunasLinha();
+    for (const QString& marca : marcas) {
+        sql.last() += QLatin1Char(',');
+        sql << "               " + marca;
+    }
+    return sql + SqlOrigemLinha(primeira, condicoes);
+}
+
 // The set LINHAS: one period's lines; or the table's period's lines, then
 // the split's that are not among them.
 QStringList SqlLinhas(const LinhasLidas& lidas)
 {
     QStringList sql{"     LINHAS AS MATERIALIZED ("};
-    sql << SqlColunasLinha();
     if (!lidas.ambos()) {
-        sql << SqlOrigemLinha(Primeira::Lote, {lidas.periodo});
+        sql << SqlParteLinhas({}, Primeira::Lote, {lidas.periodo});
     } else {
-        sql.last() += QLatin1Char(',');
-        sql << "               1 NA_TABELA,"
-            << "               " + Marcada(lidas.periodoDivisao) + " NA_DIVISAO";
-        sql << SqlOrigemLinha(Primeira::Lote, {lidas.periodo});
+        sql << SqlParteLinhas({"1 NA_TABELA", Marcada(lidas.periodoDivisao) + " NA_DIVISAO"}, Primeira::Lote, {lidas.periodo});
         sql << "        UNION ALL";
-        sql << SqlColunasLinha();
-        sql.last() += QLatin1Char(',');
-        sql << "               0 NA_TABELA,"
-            << "               1 NA_DIVISAO";
-        sql << SqlOrigemLinha(Primeira::Ordem, {lidas.periodoDivisao, Marcada(lidas.periodo) + " = 0"});
+        sql << SqlParteLinhas({"0 NA_TABELA", "1 NA_DIVISAO"}, Primeira::Ordem,
+                              {lidas.periodoDivisao, Marcada(lidas.periodo) + " = 0"});
     }
     sql.last() += QStringLiteral("),");
     return sql;
@@ -195,8 +171,6 @@ QStringList SqlLinhas(const LinhasLidas& lidas)
 // multiply before they divide (weight x price / 15, gross x total / sum): a
 // decimal division is finite, and dividing first turns an exact half cent
 // into a value just below it, which ROUND then takes down.
-// Whether the statement needs the quartered weight (the set QT): only the
-// levels that show the cold shrink do.
 QStringList SqlConjuntosAbate(const tdb::Dialect& d, const LinhasLidas& lidas, Quarteio quarteio)
 {
     QStringList sql = {
@@ -370,6 +344,19 @@ QStringList SqlAbatePorPrazo(const tdb::Dialect& d, const QString& filtroPeriodo
     return SqlConjuntosAbate(d, {filtroPeriodo, QString()}, Quarteio::Com) + SqlGruposAbate(d);
 }
 
+QStringList SqlRelatorio(const tdb::Dialect& d)
+{
+    return {
+        "SELECT DECODE(:CODIGO_EMPRESA, 0, '0 - Todas',",
+        "              (SELECT EMP.CODIGO_EMPRESA || ' - ' || EMP.razao_social",
+        "                 FROM talvo_fis.empresa EMP",
+        "                WHERE EMP.codigo_empresa = :CODIGO_EMPRESA)) P_EMPRESA,",
+        "       CAST(:P_PERIODO AS VARCHAR(23)) P_PERIODO,",
+        "       " + d.currentUser() + " P_USUARIO",
+        "  FROM dual",
+    };
+}
+
 // The slaughter table dates a line by its lot, the last day extended.
 QString PeriodoAbate(const tdb::Dialect& d)
 {
@@ -461,6 +448,29 @@ QStringList SqlAbate(const tdb::Dialect& d)
     return sql;
 }
 
+QStringList SqlCompras(const tdb::Dialect& d)
+{
+    QStringList sql = {
+        "SELECT RM.SEQUENCIAL_PRODUTO,",
+        "       RM.CODIGO_PRODUTO,",
+        "       RM.DESCRICAO_PRODUTO,",
+        "       SUM(RM.QTDE_NOTA) QTDE_NOTA,",
+        "       SUM(RM.PESO_NOTA) PESO_NOTA,",
+        "       SUM(RM.VALOR_UNITARIO * RM.PESO_NOTA) VALOR_NOTA,",
+        "       SUM(RM.QTDE_RECEPCAO) QTDE_RECEPCAO,",
+        "       SUM(RM.PESO_RECEPCAO) PESO_RECEPCAO,",
+        "       SUM(RM.VALOR_UNITARIO * RM.PESO_RECEPCAO) VALOR_RECEPCAO,",
+        "       SUM(RM.QTDE_NOTA) - SUM(RM.QTDE_RECEPCAO) QTDE_DIFERENCA,",
+        "       SUM(RM.PESO_NOTA) - SUM(RM.PESO_RECEPCAO) PESO_DIFERENCA,",
+        "       SUM(RM.VALOR_UNITARIO * RM.PESO_NOTA) - SUM(RM.VALOR_UNITARIO * RM.PESO_RECEPCAO) VALOR_DIFERENCA",
+        "  FROM TALVO_PEC.V_RELACAO_MATERIAPRIMA RM",
+    };
+    sql << Onde(CondicoesCompras(d), QString());
+    sql << " GROUP BY RM.DESCRICAO_PRODUTO, RM.CODIGO_PRODUTO, RM.SEQUENCIAL_PRODUTO"
+        << " ORDER BY " + d.nameOrder("RM.DESCRICAO_PRODUTO") + ", RM.CODIGO_PRODUTO";
+    return sql;
+}
+
 // Slaughter by the order's slaughter date (the split's lines, valued over
 // the split's lines of each settlement, without the quartered weight, which
 // the split does not show) and purchases by reception date, neither
@@ -520,42 +530,6 @@ QStringList SqlAbateEValores(const tdb::Dialect& d)
         // Oracle lists a missing sex last; say so for the backends that would not.
         << " ORDER BY PARTE, SEXO NULLS LAST, ID_GRUPO_ESPECIE, DESCRICAO_GRUPO_ESPECIE, ID_GENERO, DESCRICAO_GENERO,"
         << "          PRAZO_MEDIO DESC";
-    return sql;
-}
-
-QStringList SqlRelatorio(const tdb::Dialect& d)
-{
-    return {
-        "SELECT DECODE(:CODIGO_EMPRESA, 0, '0 - Todas',",
-        "              (SELECT EMP.CODIGO_EMPRESA || ' - ' || EMP.razao_social",
-        "                 FROM talvo_fis.empresa EMP",
-        "                WHERE EMP.codigo_empresa = :CODIGO_EMPRESA)) P_EMPRESA,",
-        "       CAST(:P_PERIODO AS VARCHAR(23)) P_PERIODO,",
-        "       " + d.currentUser() + " P_USUARIO",
-        "  FROM dual",
-    };
-}
-
-QStringList SqlCompras(const tdb::Dialect& d)
-{
-    QStringList sql = {
-        "SELECT RM.SEQUENCIAL_PRODUTO,",
-        "       RM.CODIGO_PRODUTO,",
-        "       RM.DESCRICAO_PRODUTO,",
-        "       SUM(RM.QTDE_NOTA) QTDE_NOTA,",
-        "       SUM(RM.PESO_NOTA) PESO_NOTA,",
-        "       SUM(RM.VALOR_UNITARIO * RM.PESO_NOTA) VALOR_NOTA,",
-        "       SUM(RM.QTDE_RECEPCAO) QTDE_RECEPCAO,",
-        "       SUM(RM.PESO_RECEPCAO) PESO_RECEPCAO,",
-        "       SUM(RM.VALOR_UNITARIO * RM.PESO_RECEPCAO) VALOR_RECEPCAO,",
-        "       SUM(RM.QTDE_NOTA) - SUM(RM.QTDE_RECEPCAO) QTDE_DIFERENCA,",
-        "       SUM(RM.PESO_NOTA) - SUM(RM.PESO_RECEPCAO) PESO_DIFERENCA,",
-        "       SUM(RM.VALOR_UNITARIO * RM.PESO_NOTA) - SUM(RM.VALOR_UNITARIO * RM.PESO_RECEPCAO) VALOR_DIFERENCA",
-        "  FROM TALVO_PEC.V_RELACAO_MATERIAPRIMA RM",
-    };
-    sql << Onde(CondicoesCompras(d), QString());
-    sql << " GROUP BY RM.DESCRICAO_PRODUTO, RM.CODIGO_PRODUTO, RM.SEQUENCIAL_PRODUTO"
-        << " ORDER BY " + d.nameOrder("RM.DESCRICAO_PRODUTO") + ", RM.CODIGO_PRODUTO";
     return sql;
 }
 

@@ -95,7 +95,7 @@ namespace {
 // object's keys in order, a later key of the same name in place of an
 // earlier one, numbers in their shortest form, infinities as null. It
 // gathers a piece in a standard string: a QByteArray appends through its
-// general insertion, which cost a fifth of a large document.
+// general insertion, which cost a tenth of writing a large document.
 class EscritorJson {
 public:
     explicit EscritorJson(const std::function<void(const QByteArray&)>& escrever) : m_escrever(escrever)

@@ -1,7 +1,6 @@
 #pragma once
 #include "platform/db/RowSink.h"
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
 

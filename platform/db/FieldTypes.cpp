@@ -1,5 +1,7 @@
 #include "platform/db/FieldTypes.h"
 
+#include <QDateTime>
+
 namespace tdb {
 
 FieldType fieldTypeOf(QMetaType type)
@@ -80,6 +82,26 @@ std::vector<size_t> FieldTypeInference::settle(std::vector<FieldDef>& fields) co
 bool isWholeNumber(const QVariant& value)
 {
     return valueType(value) == FieldType::Integer;
+}
+
+bool isNullBinding(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return true;
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        return v.toString().isNull();
+    case QMetaType::QByteArray:
+        return v.toByteArray().isNull();
+    case QMetaType::QDate:
+        return v.toDate().isNull();
+    case QMetaType::QDateTime:
+        return v.toDateTime().isNull();
+    case QMetaType::QTime:
+        return v.toTime().isNull();
+    default:
+        return false;
+    }
 }
 
 void inferFieldTypes(std::vector<FieldDef>& fields, std::vector<std::vector<QVariant>>& rows)

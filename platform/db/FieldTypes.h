@@ -38,4 +38,8 @@ private:
 // A value that a Float field holds as a double.
 bool isWholeNumber(const QVariant& value);
 
+// A value bound to a statement as SQL NULL: none, or a null text, bytes,
+// date or time, as Qt's drivers bind them.
+bool isNullBinding(const QVariant& value);
+
 } // namespace tdb

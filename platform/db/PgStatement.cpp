@@ -1,6 +1,7 @@
 #include "platform/db/PgStatement.h"
 
 #include "platform/app/WallClockFields.h"
+#include "platform/db/FieldTypes.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -71,26 +72,6 @@ Result check(PGconn* connection, PGresult* raw)
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
         fail(connection, result.get());
     return result;
-}
-
-bool isNullValue(const QVariant& v)
-{
-    if (!v.isValid() || v.isNull())
-        return true;
-    switch (v.typeId()) {
-    case QMetaType::QString:
-        return v.toString().isNull();
-    case QMetaType::QByteArray:
-        return v.toByteArray().isNull();
-    case QMetaType::QDate:
-        return v.toDate().isNull();
-    case QMetaType::QDateTime:
-        return v.toDateTime().isNull();
-    case QMetaType::QTime:
-        return v.toTime().isNull();
-    default:
-        return false;
-    }
 }
 
 QByteArray textOf(const QVariant& v)
@@ -394,7 +375,7 @@ int PgStatement::run(PGconn* connection, const std::vector<QVariant>& values, Ro
     std::vector<bool> fraction(count, false);
     for (int i = 0; i < count; ++i) {
         const QVariant& v = values[i];
-        if (isNullValue(v))
+        if (isNullBinding(v))
             continue;
         const bool number = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
         fraction[i] = number && v.toDouble() != std::trunc(v.toDouble());

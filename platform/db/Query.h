@@ -3,9 +3,9 @@
 
 #include <QStringList>
 
-class QSqlDatabase;
-
 #include <functional>
+
+class QSqlDatabase;
 
 namespace tdb {
 

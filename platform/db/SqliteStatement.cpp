@@ -1,6 +1,7 @@
 #include "platform/db/SqliteStatement.h"
 
 #include "platform/db/DatabaseError.h"
+#include "platform/db/FieldTypes.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -51,21 +52,10 @@ private:
     sqlite3_stmt* m_statement = nullptr;
 };
 
-bool isNullValue(const QVariant& v)
-{
-    if (v.isNull())
-        return true;
-    if (v.typeId() == QMetaType::QString)
-        return v.toString().isNull();
-    if (v.typeId() == QMetaType::QByteArray)
-        return v.toByteArray().isNull();
-    return false;
-}
-
 // As the driver binds a value of each type.
 int bindValue(sqlite3_stmt* statement, int index, const QVariant& value)
 {
-    if (isNullValue(value))
+    if (isNullBinding(value))
         return sqlite3_bind_null(statement, index);
     switch (value.typeId()) {
     case QMetaType::QByteArray: {
