@@ -619,6 +619,70 @@ TEST_F(Planta, OutputsThatAreFilesItReadsOrEachOtherAreRefusedBeforeAnythingIsWr
     EXPECT_TRUE(plantdb::sqliteFilesProblem(banco).isEmpty());
 }
 
+// A path means what the kernel makes of it when the file is opened, never
+// text tidied by hand: "nosuch/.." fails as the shell's `>` would, a name
+// behind a link's ".." lands beside the link's target, /dev/fd/N is only a
+// descriptor the program was started with, and the plant's journals are
+// refused before SQLite makes (and later deletes) them.
+TEST_F(Planta, OutputPathsMeanWhatTheKernelMakesOfThem)
+{
+    const QString pasta = Pasta(QStringLiteral("grafias"));
+    const QString banco = CopiaDaPlanta(pasta);
+    const QString ini = QDir(pasta).filePath(QStringLiteral("s.ini"));
+    Gravar(ini, "[database]\nbackend=sqlite\n");
+    ASSERT_TRUE(QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("RMREPORT_SETTINGS"), ini);
+    const struct {
+        const char* caso;
+        const char* opcao;
+        const char* caminho;
+    } recusados[] = {
+        {"json over the plant through a missing folder's ..", "--json", "nosuchdir/../plant.db"},
+        {"xlsx over a schema file through a missing folder's ..", "--xlsx", "nosuch/../plant.talvo_pec.db"},
+        {"pdf through a file taken for a folder", "--pdf", "plant.db/../plant.talvo_fin.db"},
+        {"json over the settings file through a missing folder's ..", "--json", "nosuch/../s.ini"},
+        {"json to a descriptor SQLite opens later", "--json", "/dev/fd/4"},
+        {"pdf to a descriptor SQLite opens later", "--pdf", "/dev/fd/4"},
+        {"xlsx to a descriptor SQLite opens later", "--xlsx", "/dev/fd/7"},
+        {"json to a descriptor through /proc", "--json", "/proc/self/fd/9"},
+        {"json to a rollback journal not made yet", "--json", "plant.talvo_pec.db-journal"},
+        {"json to a WAL not made yet", "--json", "plant.db-wal"},
+        {"xlsx to a shared-memory file not made yet", "--xlsx", "plant.db-shm"},
+        {"json to a journal through another spelling", "--json", "./plant.db-journal"},
+    };
+    const auto antes = Retrato(pasta);
+    for (const auto& c : recusados) {
+        SCOPED_TRACE(c.caso);
+        const Resultado r = Shell(QStringLiteral("cd %1 && exec %2 --db plant.db --last-month %3 %4")
+                                      .arg(Citado(pasta), Citado(kBatch), QLatin1String(c.opcao), Citado(QLatin1String(c.caminho))),
+                                  env);
+        EXPECT_EQ(r.codigo, 1) << r.erros.toStdString();
+        EXPECT_TRUE(r.erros.contains(QLatin1String(c.opcao))) << r.erros.toStdString();
+        EXPECT_TRUE(Retrato(pasta) == antes) << "a file of the folder changed";
+    }
+    EXPECT_TRUE(plantdb::sqliteFilesProblem(banco).isEmpty());
+
+    // A link's ".." is the ".." of the folder it leads to.
+    const QString outra = Pasta(QStringLiteral("grafias-outra"));
+    ASSERT_TRUE(QDir().mkpath(outra + QStringLiteral("/funda")));
+    ASSERT_TRUE(QFile::link(outra + QStringLiteral("/funda"), QDir(pasta).filePath(QStringLiteral("sub"))));
+    const Resultado pelaLigacao = Shell(QStringLiteral("cd %1 && exec %2 --db plant.db --last-month --json sub/../out.json")
+                                            .arg(Citado(pasta), Citado(kBatch)),
+                                        env);
+    EXPECT_EQ(pelaLigacao.codigo, 0) << pelaLigacao.erros.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(QDir(pasta).filePath(QStringLiteral("out.json"))));
+    EXPECT_TRUE(QJsonDocument::fromJson(Conteudo(outra + QStringLiteral("/out.json"))).isObject());
+
+    // A descriptor the shell opened for the program is its output.
+    const QString herdado = QDir(outra).filePath(QStringLiteral("herdado.json"));
+    const Resultado peloDescritor = Shell(QStringLiteral("cd %1 && exec %2 --db plant.db --last-month --json /dev/fd/3 3>%3")
+                                              .arg(Citado(pasta), Citado(kBatch), Citado(herdado)),
+                                          env);
+    EXPECT_EQ(peloDescritor.codigo, 0) << peloDescritor.erros.toStdString();
+    EXPECT_TRUE(QJsonDocument::fromJson(Conteudo(herdado)).isObject());
+}
+
 // Bytes that are not UTF-8 would come out as U+FFFD and two such names as one
 // file; the name is refused instead, and nothing is written.
 TEST_F(Planta, OutputNamesThatAreNotUtf8AreRefused)

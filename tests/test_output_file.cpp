@@ -4,6 +4,7 @@
 #include "forms/ExportacaoRelatorio.h"
 #include "main/TestMain.h"
 #include "platform/app/Dialogs.h"
+#include "platform/app/FilesInUse.h"
 #include "platform/app/OutputFile.h"
 #include "platform/report/MemoryPipeline.h"
 #include "platform/report/Report.h"
@@ -19,6 +20,7 @@
 #include <QScopeGuard>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include <fcntl.h>
@@ -81,6 +83,8 @@ TEST_F(OutputFileTest, EachKindOfTargetIsReplacedOrWrittenInPlace)
     gravar(registro, "linha 1\n");
     const int anexo = ::open(QFile::encodeName(registro).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
     ASSERT_GE(anexo, 0);
+    // As if the shell had opened it for the program: open at its start.
+    tapp::FilesInUse::noteDescriptorsAtStart();
     const QString descritor = QStringLiteral("/proc/self/fd/%1").arg(anexo);
 
     QProcess leitor;
@@ -308,6 +312,92 @@ TEST_F(OutputFileTest, AGroupMovesItsFilesInTogetherOrNotAtAll)
     EXPECT_EQ(conteudo(a), QByteArray("novo"));
     EXPECT_EQ(conteudo(b), QByteArray("novo"));
     EXPECT_EQ(entradas(), (QStringList{"a.pdf", "b.xlsx"}));
+}
+
+// A set is all or none at its very end too: when a later file cannot be
+// named (its folder went away) or moved in (a mount point refuses the
+// rename), the files already in are put back and no hidden file is left.
+TEST_F(OutputFileTest, AGroupPutsTheOldFilesBackWhenALaterFileCannotBeMovedIn)
+{
+    const QString outra = em(QStringLiteral("outra"));
+    ASSERT_TRUE(QDir().mkpath(outra));
+    const QString a = em(QStringLiteral("a.pdf"));
+    const QString novo = em(QStringLiteral("novo.json"));
+    const QString montado = QDir(outra).filePath(QStringLiteral("m.json"));
+    const QString origem = em(QStringLiteral("origem"));
+    gravar(a, "a antigo");
+    gravar(montado, "m antigo");
+    gravar(origem, "o arquivo montado");
+    ASSERT_EQ(::mount(QFile::encodeName(origem).constData(), QFile::encodeName(montado).constData(), nullptr, MS_BIND, nullptr), 0)
+        << strerror(errno);
+    auto desmontar = qScopeGuard([&] { ::umount2(QFile::encodeName(montado).constData(), MNT_DETACH); });
+    const auto escrever = [](const QString& alvo) {
+        tapp::OutputFile saida(alvo);
+        saida.write("novo");
+        saida.commit();
+    };
+    const struct {
+        const char* caso;
+        std::function<void()> antesDoCommit;
+        QString ultimo;
+        const char* causa;
+    } casos[] = {
+        {"the last rename is refused", [] {}, montado, "busy"},
+        {"the last folder is gone before the file is named",
+         [&] {
+             desmontar.dismiss();
+             ASSERT_EQ(::umount2(QFile::encodeName(montado).constData(), MNT_DETACH), 0);
+             ASSERT_TRUE(QFile::remove(montado));
+             ASSERT_TRUE(QDir(outra).removeRecursively());
+         },
+         montado, "No such file"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        try {
+            tapp::OutputGroup grupo;
+            escrever(a);
+            escrever(novo);
+            escrever(c.ultimo);
+            c.antesDoCommit();
+            grupo.commit();
+            ADD_FAILURE() << "the failed set went unreported";
+        } catch (const tapp::OutputFileError& e) {
+            EXPECT_EQ(e.path(), c.ultimo);
+            EXPECT_TRUE(e.reason().contains(QLatin1String(c.causa), Qt::CaseInsensitive)) << e.what();
+        }
+        EXPECT_EQ(conteudo(a), QByteArray("a antigo"));
+        EXPECT_FALSE(QFileInfo::exists(novo)) << "a file that did not exist before is there after the failure";
+        EXPECT_EQ(entradas(), (QStringList{"a.pdf", "origem"}) + (QFileInfo::exists(outra) ? QStringList{"outra"} : QStringList{}));
+    }
+}
+
+// A file the program reads is refused when the output is opened and again
+// when it is moved in: a journal SQLite makes after the output was opened
+// is found then.
+TEST_F(OutputFileTest, AFileInUseIsRefusedWhenOpenedAndWhenMovedIn)
+{
+    const QString banco = em(QStringLiteral("planta.db"));
+    gravar(banco, "o banco");
+    tapp::FilesInUse::addDatabase(banco, QStringLiteral("the plant database"));
+    for (const QString& grafia : {banco, em(QStringLiteral("./planta.db")), em(QStringLiteral("planta.db-wal"))}) {
+        SCOPED_TRACE(grafia.toStdString());
+        EXPECT_THROW(tapp::OutputFile saida(grafia), tapp::OutputFileError);
+    }
+    const QString tardio = em(QStringLiteral("tardio.json"));
+    gravar(tardio, "antigo");
+    try {
+        tapp::OutputFile saida(tardio);
+        saida.write("novo");
+        tapp::FilesInUse::add(tardio, QStringLiteral("a journal of the plant database"));
+        saida.commit();
+        ADD_FAILURE() << "written over a file in use";
+    } catch (const tapp::OutputFileError& e) {
+        EXPECT_TRUE(e.reason().contains(QStringLiteral("a journal of the plant database"))) << e.what();
+    }
+    EXPECT_EQ(conteudo(tardio), QByteArray("antigo"));
+    EXPECT_EQ(conteudo(banco), QByteArray("o banco"));
+    EXPECT_EQ(entradas(), (QStringList{"planta.db", "tardio.json"}));
 }
 
 // ---- The window's PDF export, print to file and the workbook on a full disk ---------

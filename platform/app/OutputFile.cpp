@@ -1,5 +1,8 @@
 #include "platform/app/OutputFile.h"
 
+#include "platform/app/FilesInUse.h"
+#include "platform/app/PathWalk.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
@@ -7,8 +10,10 @@
 #include <QRegularExpression>
 
 #include <array>
+#include <set>
+#include <utility>
 #include <csignal>
-#include <climits>
+#include <cstdio>
 #include <functional>
 #include <cerrno>
 #include <fcntl.h>
@@ -20,7 +25,6 @@ namespace tapp {
 
 namespace {
 
-constexpr int kMaxLinks = 40;
 constexpr int kNameAttempts = 100;
 constexpr qsizetype kChunk = 64 * 1024;
 constexpr int kStandardOutput = 1;
@@ -30,11 +34,6 @@ QString systemError(int error)
     return qt_error_string(error);
 }
 
-QByteArray encoded(const QString& path)
-{
-    return QFile::encodeName(path);
-}
-
 // Which standard streams were closed when the program started.
 std::array<bool, 3>& closedAtStart()
 {
@@ -42,89 +41,11 @@ std::array<bool, 3>& closedAtStart()
     return closed;
 }
 
-// "-", /dev/stdout, /dev/stderr, /dev/fd/N and /proc/self/fd/N name a
-// descriptor of this process: reopening them by name would truncate or
-// replace what the shell set up (`>> log`), so they are written through the
-// descriptor itself. -1 for any other path.
-int descriptorNamed(const QString& path)
+// The folder of a path as the user wrote it, for messages only.
+QString shownFolder(const QString& path)
 {
-    if (path == QLatin1String("-") || path == QLatin1String("/dev/stdout"))
-        return kStandardOutput;
-    if (path == QLatin1String("/dev/stderr"))
-        return 2;
-    static const QRegularExpression own(QStringLiteral("^(?:/dev/fd|/proc/(?:self|thread-self|(\\d+))/fd)/(\\d+)$"));
-    const QRegularExpressionMatch m = own.match(path);
-    if (!m.hasMatch())
-        return -1;
-    if (!m.captured(1).isEmpty() && m.captured(1).toLongLong() != ::getpid())
-        return -1;
-    return m.captured(2).toInt();
-}
-
-QString folderOf(const QString& path)
-{
-    return QFileInfo(path).absolutePath();
-}
-
-// What the kernel's protected_symlinks rule allows: in a sticky folder that
-// everyone may write, only links of the follower or of the folder's owner.
-bool mayFollow(const QString& link, const struct stat& linkStat, QString* why)
-{
-    struct stat folder {};
-    if (::stat(encoded(folderOf(link)).constData(), &folder) != 0)
-        return true;
-    const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
-    if (!shared || linkStat.st_uid == ::geteuid() || linkStat.st_uid == folder.st_uid)
-        return true;
-    *why = QStringLiteral("\"%1\" is a symbolic link of another user (uid %2) in the shared folder \"%3\"; not followed")
-               .arg(link)
-               .arg(linkStat.st_uid)
-               .arg(folderOf(link));
-    return false;
-}
-
-QString linkText(const QString& link)
-{
-    QByteArray buffer(PATH_MAX, '\0');
-    const ssize_t n = ::readlink(encoded(link).constData(), buffer.data(), size_t(buffer.size()));
-    return n < 0 ? QString() : QFile::decodeName(buffer.left(n));
-}
-
-// The folder with every link along it resolved, each one checked against the
-// protected_symlinks rule; a part that does not exist ends the walk (creating
-// the file there fails later with the system's reason).
-QString resolvedFolder(const QString& folder, const std::function<void(const QString&)>& fail)
-{
-    QStringList pending = folder.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    QString done;
-    int links = 0;
-    while (!pending.isEmpty()) {
-        const QString part = pending.takeFirst();
-        if (part == QLatin1String("."))
-            continue;
-        if (part == QLatin1String("..")) {
-            done = done.left(qMax(0, done.lastIndexOf(QLatin1Char('/'))));
-            continue;
-        }
-        const QString next = done + QLatin1Char('/') + part;
-        struct stat st {};
-        if (::lstat(encoded(next).constData(), &st) != 0)
-            return pending.isEmpty() ? next : next + QLatin1Char('/') + pending.join(QLatin1Char('/'));
-        if (!S_ISLNK(st.st_mode)) {
-            done = next;
-            continue;
-        }
-        QString why;
-        if (!mayFollow(next, st, &why))
-            fail(why);
-        const QString target = linkText(next);
-        if (target.isEmpty() || ++links > kMaxLinks)
-            fail(QStringLiteral("cannot follow the symbolic link \"%1\"").arg(next));
-        if (target.startsWith(QLatin1Char('/')))
-            done.clear();
-        pending = target.split(QLatin1Char('/'), Qt::SkipEmptyParts) + pending;
-    }
-    return done.isEmpty() ? QStringLiteral("/") : done;
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : path.left(slash);
 }
 
 int waitWritable(int fd)
@@ -137,9 +58,14 @@ QString describe(const QString& path)
 {
     if (path == QLatin1String("-"))
         return QStringLiteral("to standard output");
-    if (descriptorNamed(path) == kStandardOutput)
+    if (path == QLatin1String("/dev/stdout"))
         return QStringLiteral("\"%1\" (standard output)").arg(path);
     return QStringLiteral("\"%1\"").arg(path);
+}
+
+FileDescriptor duplicate(const FileDescriptor& fd)
+{
+    return FileDescriptor(::fcntl(fd.get(), F_DUPFD_CLOEXEC, 3));
 }
 
 } // namespace
@@ -260,18 +186,22 @@ private:
 // A finished new file on its way over the target: without a name (a
 // descriptor of an O_TMPFILE file) or under a short hidden name beside the
 // target. Destroyed before it is moved in, it leaves nothing behind.
+//
+// Moving in exchanges it with the old file, which then lies under the hidden
+// name until the whole set is in: a later failure of the set swaps every
+// file back. Only then is the old file removed.
 class StagedFile {
 public:
-    StagedFile(const QString& path, const QString& target, int fd, const QString& temporary)
-        : m_path(path), m_target(target), m_fd(fd), m_temporary(temporary)
+    StagedFile(const QString& path, FileDescriptor folder, const QByteArray& name, const QByteArray& temporary)
+        : m_path(path), m_folder(std::move(folder)), m_name(name), m_temporary(temporary)
     {
     }
     ~StagedFile()
     {
         if (m_fd >= 0)
             ::close(m_fd);
-        if (!m_moved && !m_temporary.isEmpty())
-            ::unlink(encoded(m_temporary).constData());
+        if (!m_temporary.isEmpty() && (!m_moved || m_swapped))
+            ::unlinkat(m_folder.get(), m_temporary.constData(), 0);
     }
     StagedFile(const StagedFile&) = delete;
     StagedFile& operator=(const StagedFile&) = delete;
@@ -284,38 +214,112 @@ public:
     {
         if (m_fd < 0)
             return;
-        const QString folder = folderOf(m_target);
         const QByteArray proc = "/proc/self/fd/" + QByteArray::number(m_fd);
         int error = 0;
         for (int attempt = 0; attempt < kNameAttempts && m_temporary.isEmpty(); ++attempt) {
-            const QString candidate = temporaryName(folder);
+            const QByteArray candidate = temporaryName();
             // The /proc route needs no privilege; AT_EMPTY_PATH needs CAP_DAC_READ_SEARCH.
-            if (::linkat(AT_FDCWD, proc.constData(), AT_FDCWD, encoded(candidate).constData(), AT_SYMLINK_FOLLOW) == 0
-                || ::linkat(m_fd, "", AT_FDCWD, encoded(candidate).constData(), AT_EMPTY_PATH) == 0)
+            if (::linkat(AT_FDCWD, proc.constData(), m_folder.get(), candidate.constData(), AT_SYMLINK_FOLLOW) == 0
+                || ::linkat(m_fd, "", m_folder.get(), candidate.constData(), AT_EMPTY_PATH) == 0)
                 m_temporary = candidate;
             else if ((error = errno) != EEXIST)
                 break;
         }
         if (m_temporary.isEmpty())
-            fail(QStringLiteral("cannot give the new file a name in the folder \"%1\": %2").arg(folder, systemError(error)));
+            fail(QStringLiteral("cannot give the new file a name in the folder \"%1\": %2").arg(shownFolder(m_path), systemError(error)));
         const int fd = m_fd;
         m_fd = -1;
         if (::close(fd) != 0 && errno != EINTR)
             fail(systemError(errno));
     }
 
-    // Renames it over the target.
+    // The target as the kernel finds it now: never a file the program reads.
+    void refuseFileInUse() const
+    {
+        FileIdentity target;
+        struct stat folder {};
+        if (::fstat(m_folder.get(), &folder) != 0)
+            fail(systemError(errno));
+        target.known = true;
+        target.folderDevice = folder.st_dev;
+        target.folderInode = folder.st_ino;
+        target.name = m_name;
+        struct stat st {};
+        if (::fstatat(m_folder.get(), m_name.constData(), &st, 0) == 0) {
+            target.exists = true;
+            target.device = st.st_dev;
+            target.inode = st.st_ino;
+        }
+        const QString refusal = FilesInUse::refusal(target);
+        if (!refusal.isEmpty())
+            fail(refusal);
+    }
+
+    // Puts it in the target's place; the old file, if any, keeps the hidden name.
     void moveIn()
     {
-        if (::rename(encoded(m_temporary).constData(), encoded(m_target).constData()) != 0)
-            fail(systemError(errno));
-        m_moved = true;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (::renameat2(m_folder.get(), m_temporary.constData(), m_folder.get(), m_name.constData(), RENAME_EXCHANGE) == 0) {
+                m_moved = m_swapped = true;
+                return;
+            }
+            if (errno == EINVAL) {
+                moveInWithoutExchange();
+                return;
+            }
+            if (errno != ENOENT)
+                fail(systemError(errno));
+            // No old file: the name is taken only if it is still free.
+            if (::renameat2(m_folder.get(), m_temporary.constData(), m_folder.get(), m_name.constData(), RENAME_NOREPLACE) == 0) {
+                m_moved = true;
+                return;
+            }
+            if (errno != EEXIST)
+                fail(systemError(errno));
+        }
+        fail(QStringLiteral("the file was replaced by another program at the same time"));
+    }
+
+    // Undoes moveIn: the old file back under the target's name, or no file
+    // where there was none. Best effort: a failure here is reported by the
+    // failure that made it necessary.
+    void moveBack()
+    {
+        if (!m_moved)
+            return;
+        bool back = false;
+        if (m_swapped) {
+            back = ::renameat2(m_folder.get(), m_temporary.constData(), m_folder.get(), m_name.constData(), RENAME_EXCHANGE) == 0;
+            // Back: the new file has the hidden name again. Not back: the old
+            // file keeps it, and stays rather than being lost.
+        } else if (!m_backup.isEmpty()) {
+            back = ::renameat(m_folder.get(), m_backup.constData(), m_folder.get(), m_name.constData()) == 0;
+            if (back)
+                m_temporary.clear();  // the new file was replaced by the old one
+            m_backup.clear();
+        } else {
+            back = ::renameat(m_folder.get(), m_name.constData(), m_folder.get(), m_temporary.constData()) == 0;
+        }
+        if (back)
+            m_moved = m_swapped = false;
+        else
+            m_temporary.clear();
+    }
+
+    // Once the whole set is in: the old file goes.
+    void dropOld()
+    {
+        if (m_swapped && ::unlinkat(m_folder.get(), m_temporary.constData(), 0) == 0)
+            m_temporary.clear();
+        if (!m_backup.isEmpty() && ::unlinkat(m_folder.get(), m_backup.constData(), 0) == 0)
+            m_backup.clear();
+        m_swapped = false;
     }
 
     // Makes the rename durable: the folder's entries on disk.
     void syncFolder() const
     {
-        const int folder = ::open(encoded(folderOf(m_target)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int folder = ::openat(m_folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (folder < 0)
             fail(QStringLiteral("the new file is in place, but its folder could not be opened to make that durable: %1")
                      .arg(systemError(errno)));
@@ -325,22 +329,51 @@ public:
             fail(QStringLiteral("the new file is in place, but it may not survive a crash: %1").arg(systemError(synced)));
     }
 
-    QString folder() const { return folderOf(m_target); }
+    // The folder as the system knows it, to sync each folder once.
+    std::pair<dev_t, ino_t> folderIdentity() const
+    {
+        struct stat st {};
+        ::fstat(m_folder.get(), &st);
+        return {st.st_dev, st.st_ino};
+    }
 
-    static QString temporaryName(const QString& folder)
+    static QByteArray temporaryName()
     {
         // Short, so that any name the folder takes leaves room for it.
-        return folder + QStringLiteral("/.rm%1.tmp").arg(QRandomGenerator::global()->generate64() & 0xffffffffffffULL, 12, 16, QLatin1Char('0'));
+        return QStringLiteral(".rm%1.tmp").arg(QRandomGenerator::global()->generate64() & 0xffffffffffffULL, 12, 16, QLatin1Char('0')).toLatin1();
     }
 
 private:
-    void fail(const QString& reason) const { throw OutputFileError(m_path, reason); }
+    [[noreturn]] void fail(const QString& reason) const { throw OutputFileError(m_path, reason); }
+
+    // A file system without exchanging renames: the old file keeps a second
+    // name of its own until the set is in.
+    void moveInWithoutExchange()
+    {
+        for (int attempt = 0; attempt < kNameAttempts && m_backup.isEmpty(); ++attempt) {
+            const QByteArray candidate = temporaryName();
+            if (::linkat(m_folder.get(), m_name.constData(), m_folder.get(), candidate.constData(), 0) == 0)
+                m_backup = candidate;
+            else if (errno != EEXIST)
+                break;  // no old file, or no second name possible: a plain rename
+        }
+        if (::renameat(m_folder.get(), m_temporary.constData(), m_folder.get(), m_name.constData()) != 0) {
+            const int error = errno;
+            if (!m_backup.isEmpty() && ::unlinkat(m_folder.get(), m_backup.constData(), 0) == 0)
+                m_backup.clear();
+            fail(systemError(error));
+        }
+        m_moved = true;
+    }
 
     QString m_path;
-    QString m_target;
-    int m_fd;
-    QString m_temporary;
+    FileDescriptor m_folder;
+    QByteArray m_name;
+    int m_fd = -1;
+    QByteArray m_temporary;
+    QByteArray m_backup;
     bool m_moved = false;
+    bool m_swapped = false;  // the old file lies under m_temporary
 };
 
 OutputFile::OutputFile(const QString& path) : m_path(path)
@@ -360,60 +393,60 @@ void OutputFile::fail(const QString& reason) const
     throw OutputFileError(m_path, reason);
 }
 
+void OutputFile::refuseFileInUse(const FileIdentity& identity) const
+{
+    const QString refusal = FilesInUse::refusal(identity);
+    if (!refusal.isEmpty())
+        fail(refusal);
+}
+
+// The path is walked as the kernel would walk it; what it leads to decides
+// how the output is written.
 void OutputFile::open()
 {
-    QString current = m_path == QLatin1String("-") ? m_path : QFileInfo(m_path).absoluteFilePath();
-    const auto refuse = [this](const QString& reason) { fail(reason); };
-    for (int hop = 0; hop < kMaxLinks; ++hop) {
-        int descriptor = descriptorNamed(current);
-        if (descriptor < 0) {
-            const QString folder = resolvedFolder(folderOf(current), refuse);
-            current = (folder == QLatin1String("/") ? QString() : folder) + QLatin1Char('/') + QFileInfo(current).fileName();
-            descriptor = descriptorNamed(current);
-        }
-        if (descriptor >= 0) {
-            const int fd = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 3);
-            if (fd < 0)
-                fail(descriptor == kStandardOutput ? QStringLiteral("standard output is closed") : systemError(errno));
-            m_mode = Mode::InPlace;
-            m_device = std::make_unique<Device>(fd, descriptor);
-            return;
-        }
-        struct stat st {};
-        if (::lstat(encoded(current).constData(), &st) != 0) {
-            if (errno != ENOENT)
-                fail(systemError(errno));
-            break;  // a new file
-        }
-        if (S_ISLNK(st.st_mode)) {
-            QString why;
-            if (!mayFollow(current, st, &why))
-                fail(why);
-            const QString target = linkText(current);
-            if (target.isEmpty())
-                fail(QStringLiteral("cannot read the symbolic link \"%1\"").arg(current));
-            current = target.startsWith(QLatin1Char('/')) ? target : folderOf(current) + QLatin1Char('/') + target;
-            continue;
-        }
-        if (S_ISDIR(st.st_mode))
-            fail(QStringLiteral("it is a folder"));
-        if (!S_ISREG(st.st_mode)) {
-            // A FIFO or a device: its reader or driver takes the bytes as they come.
-            const int fd = ::open(encoded(current).constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-            if (fd < 0)
-                fail(systemError(errno));
-            m_mode = Mode::InPlace;
-            m_device = std::make_unique<Device>(fd, -1);
-            return;
-        }
-        break;
+    if (m_path == QLatin1String("-")) {
+        openDescriptor(kStandardOutput);
+        return;
     }
-    if (QFileInfo(current).isSymLink())
-        fail(systemError(ELOOP));
-
+    WalkedPath walked;
+    QString reason;
+    if (!walkPath(m_path, walked, reason))
+        fail(reason);
+    refuseFileInUse(identityOf(walked));
+    if (walked.descriptor >= 0) {
+        if (!FilesInUse::openAtStart(walked.descriptor))
+            fail(QStringLiteral("descriptor %1 was not open when the program started (give a file, or open the descriptor "
+                                "in the shell that starts the program, as in 3>file)")
+                     .arg(walked.descriptor));
+        openDescriptor(walked.descriptor);
+        return;
+    }
+    if (walked.exists && walked.type != S_IFREG) {
+        // A FIFO or a device: its reader or driver takes the bytes as they come.
+        const int fd = ::openat(walked.folder.get(), walked.name.constData(), O_WRONLY | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            fail(systemError(errno));
+        m_mode = Mode::InPlace;
+        m_device = std::make_unique<Device>(fd, -1);
+        return;
+    }
     m_mode = Mode::Replace;
-    m_target = current;
+    m_folder = std::move(walked.folder);
+    m_name = walked.name;
     m_device = std::make_unique<Device>([this](int& error) { return createTemporary(error); });
+}
+
+// "-", /dev/stdout, /dev/fd/N: written through the descriptor itself, since
+// reopening it by name would truncate or replace what the shell set up
+// (`>> log`).
+void OutputFile::openDescriptor(int descriptor)
+{
+    refuseFileInUse(identityOfDescriptor(descriptor));
+    const int fd = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 3);
+    if (fd < 0)
+        fail(descriptor == kStandardOutput ? QStringLiteral("standard output is closed") : systemError(errno));
+    m_mode = Mode::InPlace;
+    m_device = std::make_unique<Device>(fd, descriptor);
 }
 
 // Without a name where the file system offers it; else created with O_EXCL
@@ -421,23 +454,24 @@ void OutputFile::open()
 // gives it what any new file would get.
 int OutputFile::createTemporary(int& error)
 {
-    const QString folder = folderOf(m_target);
-    const int anonymous = ::open(encoded(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    const int anonymous = ::openat(m_folder.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (anonymous >= 0) {
-        m_staged = std::make_unique<StagedFile>(m_path, m_target, -1, QString());
+        m_staged = std::make_unique<StagedFile>(m_path, duplicate(m_folder), m_name, QByteArray());
         return anonymous;
     }
+    int why = errno;
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        const QString candidate = StagedFile::temporaryName(folder);
-        const int fd = ::open(encoded(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const QByteArray candidate = StagedFile::temporaryName();
+        const int fd = ::openat(m_folder.get(), candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
-            m_staged = std::make_unique<StagedFile>(m_path, m_target, -1, candidate);
+            m_staged = std::make_unique<StagedFile>(m_path, duplicate(m_folder), m_name, candidate);
             return fd;
         }
-        error = errno;
-        if (error != EEXIST)
+        why = errno;
+        if (why != EEXIST)
             break;
     }
+    error = why;
     return -1;
 }
 
@@ -484,10 +518,9 @@ void OutputFile::commit()
         group->m_files.push_back(std::move(m_staged));
         return;
     }
-    const std::unique_ptr<StagedFile> staged = std::move(m_staged);
-    staged->name();
-    staged->moveIn();
-    staged->syncFolder();
+    std::vector<std::unique_ptr<StagedFile>> alone;
+    alone.push_back(std::move(m_staged));
+    OutputGroup::moveIn(alone);
 }
 
 // Every byte written, on disk, with the old file's permissions: all that is
@@ -498,7 +531,7 @@ void OutputFile::finish()
         fail(QStringLiteral("nothing was written"));
     int error = m_device->drain();
     if (m_device->createFailed())
-        fail(QStringLiteral("cannot create a file in the folder \"%1\": %2").arg(folderOf(m_target), systemError(error)));
+        fail(QStringLiteral("cannot create a file in the folder \"%1\": %2").arg(shownFolder(m_path), systemError(error)));
     const int fd = m_device->fd();
     struct stat written {};
     if (error == 0 && ::fstat(fd, &written) != 0)
@@ -507,7 +540,7 @@ void OutputFile::finish()
         fail(QStringLiteral("the new file holds %1 of the %2 bytes written").arg(written.st_size).arg(m_device->written()));
     // The replaced file's permissions (and owner, when root replaces it) carry over.
     struct stat old {};
-    if (error == 0 && ::stat(encoded(m_target).constData(), &old) == 0) {
+    if (error == 0 && ::fstatat(m_folder.get(), m_name.constData(), &old, 0) == 0) {
         if (::geteuid() == 0 && ::fchown(fd, old.st_uid, old.st_gid) != 0)
             error = errno;
         if (error == 0 && ::fchmod(fd, old.st_mode & 07777) != 0)
@@ -543,25 +576,43 @@ OutputGroup*& OutputGroup::current()
     return group;
 }
 
-// Naming is where a file system still says no (a full folder, a quota);
-// the renames that follow hardly fail once every file has its name. Each
-// folder is synced once all are in, so that a failed sync, reported, never
-// leaves the set half replaced.
 void OutputGroup::commit()
 {
     current() = m_outer;
-    for (const std::unique_ptr<StagedFile>& file : m_files)
-        file->name();
-    for (const std::unique_ptr<StagedFile>& file : m_files)
-        file->moveIn();
-    QStringList synced;
-    for (const std::unique_ptr<StagedFile>& file : m_files) {
-        if (!synced.contains(file->folder())) {
-            synced << file->folder();
-            file->syncFolder();
-        }
-    }
+    std::vector<std::unique_ptr<StagedFile>> files = std::move(m_files);
     m_files.clear();
+    moveIn(files);
+}
+
+// Naming is where a file system still says no (a full folder, a quota), so
+// every file is named before any is moved in; a rename that still fails
+// (a mount point, someone else's file in a sticky folder) swaps back the
+// files already in. Each folder is synced once all are in, and only then do
+// the old files go.
+void OutputGroup::moveIn(std::vector<std::unique_ptr<StagedFile>>& files)
+{
+    for (const std::unique_ptr<StagedFile>& file : files)
+        file->name();
+    for (const std::unique_ptr<StagedFile>& file : files)
+        file->refuseFileInUse();
+    std::vector<StagedFile*> moved;
+    try {
+        for (const std::unique_ptr<StagedFile>& file : files) {
+            file->moveIn();
+            moved.push_back(file.get());
+        }
+    } catch (...) {
+        for (auto it = moved.rbegin(); it != moved.rend(); ++it)
+            (*it)->moveBack();
+        throw;
+    }
+    std::set<std::pair<dev_t, ino_t>> synced;
+    for (const std::unique_ptr<StagedFile>& file : files) {
+        if (synced.insert(file->folderIdentity()).second)
+            file->syncFolder();
+    }
+    for (const std::unique_ptr<StagedFile>& file : files)
+        file->dropOld();
 }
 
 void OutputFile::reportSizeLimit()
@@ -571,6 +622,7 @@ void OutputFile::reportSizeLimit()
 
 void OutputFile::guardStandardStreams()
 {
+    FilesInUse::noteDescriptorsAtStart();
     for (int fd = 0; fd < 3; ++fd) {
         if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
             continue;

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/app/Error.h"
+#include "platform/app/PathWalk.h"
 
 #include <QByteArray>
 #include <QString>
@@ -26,8 +27,11 @@ private:
     QString m_reason;
 };
 
-// Where every PDF, JSON and workbook goes. What the path names decides how:
-// - "-", /dev/stdout, /dev/fd/N: the process's own descriptor, written in place;
+// Where every PDF, JSON and workbook goes. The path is walked as the kernel
+// walks it when a file is opened (see walkPath), and what it leads to decides
+// how:
+// - "-", /dev/stdout, /dev/fd/N: the process's own descriptor, written in
+//   place; only a descriptor that was open when the program started;
 // - an existing FIFO or device: opened and written in place;
 // - a regular file, or nothing yet: a new file beside it, renamed over the
 //   target only after every write, the flush to disk and the close succeeded
@@ -77,14 +81,17 @@ public:
 private:
     class Device;
 
-    void fail(const QString& reason) const;
+    [[noreturn]] void fail(const QString& reason) const;
+    void refuseFileInUse(const FileIdentity& identity) const;
     void open();
+    void openDescriptor(int descriptor);
     int createTemporary(int& error);
     void finish();
 
     QString m_path;
     Mode m_mode = Mode::Replace;
-    QString m_target;     // Replace: the file that will be replaced
+    FileDescriptor m_folder;  // Replace: the folder of the file that will be replaced
+    QByteArray m_name;        // Replace: its name there
     std::unique_ptr<Device> m_device;
     std::unique_ptr<StagedFile> m_staged;  // Replace: the new file, once it exists
     bool m_committed = false;
@@ -92,7 +99,8 @@ private:
 
 // The files of one run, replaced together: each OutputFile committed while
 // the group is open is finished (every byte on disk) but not moved in;
-// commit() moves them all in, and a group destroyed without commit() drops
+// commit() moves them all in, or, when one of them cannot be moved in, puts
+// the old files back and throws; a group destroyed without commit() drops
 // them and leaves every target as it was. Outputs written in place (standard
 // output, FIFOs, devices) cannot wait and are written when committed.
 class OutputGroup {
@@ -107,6 +115,7 @@ public:
 private:
     friend class OutputFile;
     static OutputGroup*& current();
+    static void moveIn(std::vector<std::unique_ptr<StagedFile>>& files);
 
     OutputGroup* m_outer;
     std::vector<std::unique_ptr<StagedFile>> m_files;

@@ -1,5 +1,6 @@
 #include "platform/db/SqliteDialect.h"
 
+#include "platform/app/FilesInUse.h"
 #include "platform/app/WallClock.h"
 #include "platform/db/ConnectionSettings.h"
 #include "platform/db/DatabaseError.h"
@@ -217,6 +218,22 @@ void SqliteDialect::registerFunctions(QSqlDatabase& db)
     sqlite3_create_collation_v2(h, "pt_br", SQLITE_UTF8, collator, namesCompare, deleteCollator);
 }
 
+// The files SQLite opened, under the names it uses for them and their
+// journals: no output of this process may land on one.
+void SqliteDialect::protectFiles(QSqlDatabase& db)
+{
+    sqlite3* h = sqliteHandle(db);
+    for (int i = 0;; ++i) {
+        const char* schema = sqlite3_db_name(h, i);
+        if (!schema)
+            break;
+        const char* file = sqlite3_db_filename(h, schema);
+        if (file && *file)
+            tapp::FilesInUse::addDatabase(QString::fromUtf8(file), i == 0 ? QStringLiteral("the plant database")
+                                                                          : QStringLiteral("a schema file of the plant"));
+    }
+}
+
 QStringList SqliteDialect::prepare(QSqlDatabase& db, const QString& mainFile)
 {
     registerFunctions(db);
@@ -240,6 +257,7 @@ QStringList SqliteDialect::prepare(QSqlDatabase& db, const QString& mainFile)
         if (!q.exec() && !q.lastError().databaseText().contains(QLatin1String("already in use")))
             throw DatabaseError(QStringLiteral("%1: %2").arg(path, q.lastError().databaseText()));
     }
+    protectFiles(db);
     QStringList created;
     QSqlQuery list(db);
     if (!list.exec(QStringLiteral("SELECT schema_name, view_name, body FROM main.talvo_views ORDER BY ordem")))

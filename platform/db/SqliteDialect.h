@@ -49,6 +49,7 @@ public:
     // Returns the names of the temp views created.
     static QStringList prepare(QSqlDatabase& db, const QString& mainFile);
     static void registerFunctions(QSqlDatabase& db);
+    static void protectFiles(QSqlDatabase& db);
     // The schema files that exist beside mainFile, as (schema, path).
     static QList<QPair<QString, QString>> schemaFiles(const QString& mainFile);
     // Throws naming the first wrong-typed cell of each table that does not

@@ -2,7 +2,9 @@
  * EIO for files under one folder, so that every check a writer must make can
  * be seen to work. RM_FAIL_DIR names the folder; RM_FAIL_CALLS lists, comma
  * separated, any of: write, fsync, fsync-dir, close, linkat, rename, and
- * tmpfile (O_TMPFILE refused as by a file system without it). */
+ * tmpfile (O_TMPFILE refused as by a file system without it). The calls that
+ * name a file relative to a folder's descriptor (openat, linkat, renameat,
+ * renameat2) count where that folder is. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -53,6 +55,22 @@ static int kindOf(int fd)
 
 #define REAL(name) ((__typeof__(&name))dlsym(RTLD_NEXT, #name))
 
+/* The path a name relative to a folder's descriptor stands for. */
+static const char* atPath(int dirfd, const char* name, char* buffer, size_t size)
+{
+    if (!name || name[0] == '/' || dirfd == AT_FDCWD)
+        return name;
+    char link[64];
+    snprintf(link, sizeof link, "/proc/self/fd/%d", dirfd);
+    const ssize_t len = readlink(link, buffer, size - 1);
+    if (len <= 0)
+        return name;
+    buffer[len] = '\0';
+    if (name[0] != '\0' && strcmp(name, ".") != 0)
+        snprintf(buffer + len, size - (size_t)len, "/%s", name);
+    return buffer;
+}
+
 ssize_t write(int fd, const void* buf, size_t count)
 {
     if (failing("write") && kindOf(fd) == 1) {
@@ -85,7 +103,8 @@ int close(int fd)
 
 int linkat(int olddirfd, const char* oldpath, int newdirfd, const char* newpath, int flags)
 {
-    if (failing("linkat") && under(newpath)) {
+    char path[4096];
+    if (failing("linkat") && under(atPath(newdirfd, newpath, path, sizeof path))) {
         errno = EIO;
         return -1;
     }
@@ -99,6 +118,40 @@ int rename(const char* oldpath, const char* newpath)
         return -1;
     }
     return REAL(rename)(oldpath, newpath);
+}
+
+int renameat(int olddirfd, const char* oldpath, int newdirfd, const char* newpath)
+{
+    char path[4096];
+    if (failing("rename") && under(atPath(newdirfd, newpath, path, sizeof path))) {
+        errno = EIO;
+        return -1;
+    }
+    return REAL(renameat)(olddirfd, oldpath, newdirfd, newpath);
+}
+
+int renameat2(int olddirfd, const char* oldpath, int newdirfd, const char* newpath, unsigned int flags)
+{
+    char path[4096];
+    if (failing("rename") && under(atPath(newdirfd, newpath, path, sizeof path))) {
+        errno = EIO;
+        return -1;
+    }
+    return REAL(renameat2)(olddirfd, oldpath, newdirfd, newpath, flags);
+}
+
+int openat(int dirfd, const char* name, int flags, ...)
+{
+    va_list args;
+    va_start(args, flags);
+    const mode_t mode = (flags & O_CREAT) || (flags & __O_TMPFILE) == __O_TMPFILE ? va_arg(args, mode_t) : 0;
+    va_end(args);
+    char path[4096];
+    if ((flags & __O_TMPFILE) == __O_TMPFILE && failing("tmpfile") && under(atPath(dirfd, name, path, sizeof path))) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    return REAL(openat)(dirfd, name, flags, mode);
 }
 
 static int openWith(int (*real)(const char*, int, ...), const char* path, int flags, va_list args)
