@@ -9,6 +9,7 @@
 
 #include <QDesktopServices>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -268,11 +269,20 @@ bool textoComoDataHora(const QString& texto, const tapp::FormatSettings& fs, QDa
 
 void gravarPdf(trep::Report& relatorio, const QString& caminho)
 {
+    if (caminho.isEmpty())
+        throw trep::ReportError(QStringLiteral("Nome do arquivo de saída não informado."));
+    // The report is shared with the window's Imprime and the preview: once
+    // the file is written it prints as before, through the print dialog,
+    // never again into this file.
+    const auto restaurar = qScopeGuard([&relatorio, dispositivo = relatorio.deviceType(),
+                                        dialogo = relatorio.showPrintDialog(), arquivo = relatorio.outputFileName()] {
+        relatorio.setDeviceType(dispositivo);
+        relatorio.setShowPrintDialog(dialogo);
+        relatorio.setOutputFileName(arquivo);
+    });
     relatorio.setDeviceType(trep::Report::DeviceType::PDFFile);
     relatorio.setShowPrintDialog(false);
     relatorio.setOutputFileName(caminho);
-    if (caminho.isEmpty())
-        throw trep::ReportError(QStringLiteral("Nome do arquivo de saída não informado."));
     // The report's PDF device writes through an output file: a new file
     // beside the target, checked, then renamed over it.
     relatorio.print();

@@ -690,8 +690,11 @@ protected:
     TF_Print_Form5 janela;
 };
 
-TEST_F(ExportacaoPdf, WritesTheReportAndTheReportKeepsThePdfSettings)
+// The export leaves the report as it found it: a later print asks through
+// the print dialog and never writes into the exported file.
+TEST_F(ExportacaoPdf, WritesTheReportAndLeavesTheReportsPrintSettingsAsTheyWere)
 {
+    relatorio.setDeviceType(trep::Report::DeviceType::Printer);
     const QString pasta = caminho(QStringLiteral("Relatórios de Março"));
     ASSERT_TRUE(QDir().mkpath(pasta));
     const QString arquivo = pasta + QStringLiteral("/fornecedores ção.pdf");
@@ -709,9 +712,9 @@ TEST_F(ExportacaoPdf, WritesTheReportAndTheReportKeepsThePdfSettings)
     EXPECT_TRUE(infoPdf(arquivo, QStringLiteral("Page size")).startsWith(QStringLiteral("595 x 842")));
     EXPECT_EQ(QStringList({QStringLiteral("fornecedores ção.pdf")}), QDir(pasta).entryList(QDir::Files | QDir::Hidden));
 
-    EXPECT_EQ(trep::Report::DeviceType::PDFFile, relatorio.deviceType());
-    EXPECT_EQ(arquivo, relatorio.outputFileName());
-    EXPECT_FALSE(relatorio.showPrintDialog());
+    EXPECT_EQ(trep::Report::DeviceType::Printer, relatorio.deviceType());
+    EXPECT_EQ(QString(), relatorio.outputFileName());
+    EXPECT_TRUE(relatorio.showPrintDialog());
 }
 
 TEST_F(ExportacaoPdf, NoToOverwriteLeavesTheFileAsItWasAndSaysNothingMore)
@@ -788,8 +791,9 @@ TEST_F(ExportacaoPdf, FailedPrintLeavesNoPartialFileAndTheOldOneIntact)
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
         Roteiro usuario({tapp::mbYes});
+        const QString antes = c.relatorio->outputFileName();
         EXPECT_ANY_THROW(janela.exportar_pdf(c.relatorio, c.arquivo));
-        EXPECT_EQ(c.arquivo, c.relatorio->outputFileName());
+        EXPECT_EQ(antes, c.relatorio->outputFileName()) << "a failed export changed what a later print does";
         EXPECT_EQ(nullptr, QApplication::overrideCursor());
         for (const tapp::DialogRequest& m : usuario.mensagens())
             EXPECT_NE(kExportado, m.text);

@@ -1093,6 +1093,47 @@ TEST_F(ReportingWindowTest, ExportarWritesTheWholeSummaryAndAsksBeforeReplacingA
     EXPECT_EQ(QFileInfo(arquivo).lastModified(), antes);
 }
 
+// An export is no setting of the printer: every later Imprime, in the window
+// or in the preview, asks through the print dialog, and the exported file
+// keeps what it was given.
+TEST_F(ReportingWindowTest, ImprimeAfterAPdfExportAsksThePrintDialogAndLeavesTheFile)
+{
+    Janela& j = Abrir();
+    j.cxDataInicial->SetDate(kHoje.addDays(-60));
+    const QString arquivo = QDir(testmain::scratchDir()).filePath(QStringLiteral("exportado antes.pdf"));
+    QFile::remove(arquivo);
+    tapp::Dialogs::instance().setNextSaveFileName(arquivo);
+    QTest::mouseClick(j.B_Exportar, Qt::LeftButton);
+    const QByteArray exportado = [&] {
+        QFile f(arquivo);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    ASSERT_TRUE(exportado.startsWith("%PDF")) << erros.join('\n').toStdString();
+    const auto pedidosDeImpressao = [] {
+        int n = 0;
+        for (const DialogRequest& r : tapp::Dialogs::instance().history())
+            n += r.kind == DialogRequest::Print;
+        return n;
+    };
+    tapp::Dialogs::instance().clearHistory();
+
+    j.cxDataInicial->SetDate(kHoje.addDays(-90));
+    j.cxDataFinal->SetDate(kHoje.addDays(-30));
+    QTest::mouseClick(j.B_Imprime, Qt::LeftButton);
+    EXPECT_EQ(pedidosDeImpressao(), 1);
+
+    auto preview = std::make_unique<QuandoAbrir>([this] { return janela->findChild<TF_Preview*>(); },
+                                                 [](QDialog& d) { QTest::mouseClick(static_cast<TF_Preview&>(d).B_Imprime, Qt::LeftButton); });
+    QTest::mouseClick(j.B_Visualiza, Qt::LeftButton);
+    ASSERT_TRUE(preview->abriu());
+    EXPECT_EQ(pedidosDeImpressao(), 2);
+
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll() == exportado) << "the exported file was written over";
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+}
+
 // The save dialog proposes a name of what the file holds and offers both
 // types; the type the clerk picks decides what is written.
 TEST_F(ReportingWindowTest, ExportarProposesReportCompanyAndPeriodAndWritesTheChosenType)
