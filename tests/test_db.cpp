@@ -148,6 +148,29 @@ TEST(QueryParams, ARepeatedNameGetsItsValueEverywhereAndIsNeverSpliced)
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from f where nome = :n"), {{QStringLiteral("n"), QStringLiteral("' OR 1=1 --")}}).toInt(), 0);
 }
 
+// Every empty value of its type is bound as NULL, a date among them; an
+// empty text or a zero is a value.
+TEST(QueryParams, NullValuesOfEveryTypeAreBoundAsNull)
+{
+    TestDatabase fixture;
+    const QString sql = QStringLiteral("select case when :P is null then 1 else 0 end");
+    const struct {
+        const char* caso;
+        QVariant valor;
+        int nulo;
+    } casos[] = {
+        {"no value", QVariant(), 1},
+        {"null text", QVariant(QString()), 1},
+        {"null date", QVariant(QDate()), 1},
+        {"null date-time", QVariant(QDateTime()), 1},
+        {"empty text", QVariant(QStringLiteral("")), 0},
+        {"zero", QVariant(0.0), 0},
+        {"a date", QVariant(QDate(2024, 2, 29)), 0},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(scalar(sql, {{QStringLiteral("P"), c.valor}}).toInt(), c.nulo) << c.caso;
+}
+
 TEST(QueryParams, ParsingSkipsLiteralsCommentsAndCasts)
 {
     EXPECT_EQ(tdb::Query::parseParamNames(QStringLiteral("select ':x', \":y\" /* :z */ from t -- :w\nwhere a = :A and b::text = :1 and c = :A")),

@@ -6,6 +6,9 @@ namespace tapp {
 
 QDateTime wallClock(const QDate& date, const QTime& time)
 {
+    // No date is no reading: a null date stays null, as a null date-time does.
+    if (date.isNull())
+        return QDateTime();
     return QDateTime(date, time, Qt::UTC);
 }
 
