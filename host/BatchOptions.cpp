@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -37,6 +38,10 @@ void DeclararOpcoes(QCommandLineParser& p)
                                                  "summary: every block as its own sheet)."), QStringLiteral("file")},
         {QStringLiteral("charts"), QStringLiteral("Summary with --pdf: a page of charts after the summary.")},
         {QStringLiteral("pdf"), QStringLiteral("Write the report as PDF to this file."), QStringLiteral("file")},
+        {QStringLiteral("lock-timeout"), QStringLiteral("PostgreSQL: seconds a statement waits for a lock another session holds "
+                                                        "(default: lock_timeout of the settings file, else 60)."), QStringLiteral("s")},
+        {QStringLiteral("server-timeout"), QStringLiteral("PostgreSQL: seconds the server may send nothing at all before the run "
+                                                          "gives up (default: server_timeout of the settings file, else 60)."), QStringLiteral("s")},
     });
 }
 
@@ -142,6 +147,14 @@ bool LerConexao(const QCommandLineParser& p, BatchOptions& o, QString& erro)
     if (p.isSet(QStringLiteral("server")) && !o.conexao.applyUrl(p.value(QStringLiteral("server")), &erro)) {
         erro = QStringLiteral("--server: ") + erro;
         return false;
+    }
+    for (const auto& [nome, limite] : {std::pair{QStringLiteral("lock-timeout"), &o.conexao.lockTimeoutSeconds},
+                                       std::pair{QStringLiteral("server-timeout"), &o.conexao.serverTimeoutSeconds}}) {
+        QString porque;
+        if (p.isSet(nome) && !tdb::ConnectionSettings::readWaitSeconds(p.value(nome), *limite, porque)) {
+            erro = QStringLiteral("--%1: %2: \"%3\"").arg(nome, porque, p.value(nome));
+            return false;
+        }
     }
     // SQLite would take a missing or empty file for a new database.
     if (!o.conexao.isPostgres())

@@ -20,6 +20,7 @@
 #include "support/PlantFixture.h"
 #include "support/SummaryPlant.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -30,7 +31,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <csignal>
 #include <memory>
+#include <thread>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -520,6 +524,236 @@ TEST(LostConnection, ATerminatedSessionFailsOnceThenWorksAndKeepsStandardErrorCl
     const QString texto = erros.texto();
     EXPECT_FALSE(texto.contains(QLatin1String("FATAL"))) << texto.toStdString();
     EXPECT_FALSE(texto.contains(QLatin1String("Unable to free statement"))) << texto.toStdString();
+}
+
+// ---- A shared server left as found, and waits that end ---------------------------
+
+// What a session of the pool shows another program.
+QStringList EstadoDaSessao(const tdb::ConnectionSettings& s, const QString& nome)
+{
+    QStringList estado;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), nome);
+        db.setHostName(s.host);
+        db.setPort(s.port);
+        db.setDatabaseName(s.database);
+        db.setUserName(s.user);
+        if (!db.open()) {
+            ADD_FAILURE() << db.lastError().text().toStdString();
+        } else {
+            QSqlQuery q(db);
+            EXPECT_TRUE(q.exec(QStringLiteral("SELECT current_setting('search_path'), current_setting('jit'), "
+                                              "current_setting('client_min_messages'), current_user, substr('abcdef', 0, 3), "
+                                              "current_setting('lock_timeout')")))
+                << q.lastError().text().toStdString();
+            if (q.next()) {
+                for (int c = 0; c < 6; ++c)
+                    estado << q.value(c).toString();
+            }
+        }
+    }
+    QSqlDatabase::removeDatabase(nome);
+    return estado;
+}
+
+// Through a transaction pooler a server session serves every program of the
+// pool in turn: after a report, it answers another program as a fresh
+// session would (orafce's substr would give "abc" here, the built-in "ab").
+TEST(PooledServer, AReportLeavesThePoolsServerSessionAsAFreshSessionFindsIt)
+{
+    RM_SERVER_TEST();
+    const plantdb::DemoOptions demo = DuasEmpresas();
+    testsupport::PgPlant plant(PgCluster::shared(), &demo);
+    testsupport::PgBouncer pooler(PgCluster::shared(), 1);
+    RM_REQUIRE_POSTGRES(pooler.start());
+    const QString clerk = PgCluster::clerk();
+    const QStringList fresca = EstadoDaSessao(plant.settings(clerk), QStringLiteral("fresca"));
+    ASSERT_EQ(fresca.size(), 6);
+    EXPECT_EQ(fresca.at(4), QStringLiteral("ab"));
+
+    for (const char* modo : {"summary", "analytical"}) {
+        SCOPED_TRACE(modo);
+        const Corrida c = Executar(ArgumentosResumo(pooler.url(clerk, plant.name()), 1) << QStringLiteral("--mode") << QLatin1String(modo));
+        ASSERT_EQ(c.saida, 0) << c.erros.toStdString();
+        EXPECT_EQ(EstadoDaSessao(pooler.settings(plant.name(), clerk), QStringLiteral("pool")), fresca);
+    }
+}
+
+// A pooler whose server is down takes the connection and then refuses it:
+// the run says it could not connect, with the pooler's own reason, and
+// nothing about the server's version.
+TEST(PooledServer, APoolerWithoutItsServerIsAConnectionFailureWithThePoolersReason)
+{
+    RM_SERVER_TEST();
+    PgCluster primario;
+    RM_REQUIRE_POSTGRES(primario.start());
+    // A client waits for a server connection 3 s, not the default two minutes.
+    testsupport::PgBouncer pooler(primario, 1, QStringLiteral("query_wait_timeout = 3"));
+    RM_REQUIRE_POSTGRES(pooler.start());
+    const QString banco = primario.createDatabase();
+    // The pooler has met its server once, so it takes new clients at once.
+    ASSERT_EQ(EstadoDaSessao(pooler.settings(banco, primario.superuser()), QStringLiteral("antes")).size(), 6);
+    ASSERT_TRUE(primario.stop().isEmpty());
+    for (int tentativa = 1; tentativa <= 2; ++tentativa) {
+        SCOPED_TRACE(tentativa);
+        const Corrida c = Executar(ArgumentosResumo(pooler.url(primario.superuser(), banco), 1));
+        EXPECT_EQ(c.saida, 1) << c.erros.toStdString();
+        EXPECT_TRUE(c.erros.contains(QStringLiteral("Não foi possível conectar ao banco de dados"))) << c.erros.toStdString();
+        EXPECT_TRUE(c.erros.contains(QStringLiteral("query_wait_timeout")) || c.erros.contains(QStringLiteral("server login has been failing")))
+            << c.erros.toStdString();
+        EXPECT_FALSE(c.erros.startsWith(QStringLiteral("no connection"))) << c.erros.toStdString();
+        EXPECT_FALSE(c.erros.contains(QStringLiteral("version"), Qt::CaseInsensitive)) << c.erros.toStdString();
+    }
+}
+
+// The server names the program's sessions after it, unless the address does.
+TEST(ServerSession, TheServerKnowsTheProgramByNameUnlessTheAddressNamesIt)
+{
+    RM_SERVER_TEST();
+    testsupport::PgPlant plant;
+    const struct {
+        QStringList opcoes;
+        QString esperado;
+    } casos[] = {
+        {{}, QCoreApplication::applicationName()},
+        {{QStringLiteral("application_name=folha")}, QStringLiteral("folha")},
+    };
+    ASSERT_FALSE(QCoreApplication::applicationName().isEmpty());
+    for (const auto& c : casos) {
+        tdb::Session sessao;
+        tdb::Database db(QStringLiteral("Nomeado"), sessao);
+        tdb::ConnectionSettings s = plant.settings(PgCluster::clerk());
+        s.options = c.opcoes;
+        db.setConnectionSettings(s);
+        const tdb::PgResult r = tdb::PgStatement(QStringLiteral("SELECT current_setting('application_name')"))
+                                    .run(tdb::PgStatement::connectionOf(db.connection()), {});
+        ASSERT_EQ(r.rows.size(), 1u);
+        EXPECT_EQ(r.rows[0][0].toString(), c.esperado);
+    }
+}
+
+// A lock another session holds is waited for a bounded time, then the run
+// ends with a message that names what it waited for.
+TEST(BoundedWaits, ARunBehindAHeldLockEndsNamingTheLock)
+{
+    RM_SERVER_TEST();
+    const plantdb::DemoOptions demo = DuasEmpresas();
+    testsupport::PgPlant plant(PgCluster::shared(), &demo);
+    const QString url = plant.url(PgCluster::clerk());
+    const Corrida semeada = Executar(ArgumentosResumo(url, 1));  // the brackets are seeded unlocked
+    ASSERT_EQ(semeada.saida, 0) << semeada.erros.toStdString();
+
+    tdb::Session sessao;
+    tdb::Database outra(QStringLiteral("Bloqueadora"), sessao);
+    outra.setConnectionSettings(plant.settings());
+    QSqlQuery q(outra.connection());
+    // Should the run wait for ever, the server ends the lock's holder after a minute.
+    for (const char* sql : {"SET idle_in_transaction_session_timeout = '60s'", "BEGIN",
+                            "LOCK TABLE talvo_pec.param_reporting_materiaprima IN ACCESS EXCLUSIVE MODE"})
+        ASSERT_TRUE(q.exec(QLatin1String(sql))) << q.lastError().text().toStdString();
+    const Corrida c = Executar(ArgumentosResumo(url, 1) << QStringLiteral("--lock-timeout") << QStringLiteral("1"));
+    q.exec(QStringLiteral("ROLLBACK"));
+    EXPECT_EQ(c.saida, 1) << c.erros.toStdString();
+    EXPECT_TRUE(c.erros.contains(QStringLiteral("bloqueio"))) << c.erros.toStdString();
+    EXPECT_TRUE(c.erros.contains(QStringLiteral("--lock-timeout"))) << c.erros.toStdString();
+    EXPECT_TRUE(c.json.isEmpty());
+
+    const Corrida invalida = Executar(ArgumentosResumo(url, 1) << QStringLiteral("--lock-timeout") << QStringLiteral("0"));
+    EXPECT_EQ(invalida.saida, 1);
+    EXPECT_TRUE(invalida.erros.contains(QStringLiteral("--lock-timeout"))) << invalida.erros.toStdString();
+}
+
+// A backend that stops answering (kill -STOP) is given up once it has sent
+// nothing for the limit; the next statement connects again.
+TEST(BoundedWaits, AStoppedBackendIsGivenUpAndTheNextStatementConnectsAgain)
+{
+    RM_SERVER_TEST();
+    testsupport::PlantFixture planta(QStringLiteral("parado"));
+    tdb::ConnectionSettings s = planta.database().connectionSettings();
+    s.serverTimeoutSeconds = 2;
+    planta.database().close();
+    planta.database().setConnectionSettings(s);
+    tdb::Query q;
+    q.setSql(QStringLiteral("SELECT pg_backend_pid() P"));
+    q.open();
+    const pid_t pid = pid_t(q.fieldByName(QStringLiteral("P")).AsInteger());
+    q.close();
+    ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+    // Should the wait not end, the backend goes on after a minute and the
+    // statement below succeeds: a failure, not a hang.
+    std::atomic<bool> fim{false};
+    std::thread vigia([&] {
+        for (int i = 0; i < 600 && !fim; ++i)
+            QThread::msleep(100);
+        ::kill(pid, SIGCONT);
+    });
+    QString mensagem;
+    try {
+        q.open();
+    } catch (const tdb::DatabaseError& e) {
+        mensagem = e.message();
+    }
+    fim = true;
+    vigia.join();
+    EXPECT_TRUE(mensagem.contains(QStringLiteral("não enviou nada por 2 s"))) << mensagem.toStdString();
+    EXPECT_TRUE(mensagem.contains(QStringLiteral("server_timeout"))) << mensagem.toStdString();
+    q.open();
+    EXPECT_NE(pid_t(q.fieldByName(QStringLiteral("P")).AsInteger()), pid);
+}
+
+// A standby that replays what a report's snapshot still reads ends the
+// report's session when it sits between statements ("terminating connection
+// due to conflict with recovery"): the read connects again and runs anew,
+// three more times at most, and then says what ended it.
+TEST(ReadSnapshot, ASessionAStandbyEndsForAReplayConflictIsRunAgainOnANewConnection)
+{
+    RM_SERVER_TEST();
+    PgCluster primario;
+    RM_REQUIRE_POSTGRES(primario.start());
+    const QString banco = primario.createDatabase();
+    tdb::Session sessaoPrimario;
+    tdb::Database noPrimario(QStringLiteral("Primario"), sessaoPrimario);
+    noPrimario.setConnectionSettings(primario.settings(banco));
+    QSqlQuery escrita(noPrimario.connection());
+    ASSERT_TRUE(escrita.exec(QStringLiteral("CREATE TABLE lido (n int) WITH (autovacuum_enabled = off)")));
+    testsupport::PgStandby replica(primario, QStringLiteral("-c max_standby_streaming_delay=0 -c hot_standby_feedback=off"));
+    RM_REQUIRE_POSTGRES(replica.start());
+
+    tdb::Database naReplica(QStringLiteral("Replica"));
+    naReplica.setConnectionSettings(replica.settings(banco));
+    tdb::Query contar(QStringLiteral("Replica"));
+    contar.setSql(QStringLiteral("SELECT count(*) N FROM lido"));
+    // Each attempt reads the table, then the primary replaces the rows that
+    // attempt's snapshot sees and the standby replays the removal.
+    int lidas = -1;
+    const auto leitura = [&](int conflitos, int& tentativas) {
+        return [&, conflitos] {
+            ++tentativas;
+            contar.open();
+            lidas = contar.fieldByName(QStringLiteral("N")).AsInteger();
+            if (tentativas > conflitos)
+                return;
+            for (const char* sql : {"DELETE FROM lido", "VACUUM lido", "INSERT INTO lido SELECT generate_series(1, 100)"})
+                ASSERT_TRUE(escrita.exec(QLatin1String(sql))) << escrita.lastError().text().toStdString();
+            ASSERT_TRUE(replica.catchUp().isEmpty());
+            contar.open();
+        };
+    };
+    ASSERT_TRUE(escrita.exec(QStringLiteral("INSERT INTO lido SELECT generate_series(1, 100)")));
+    ASSERT_TRUE(replica.catchUp().isEmpty());
+    int tentativas = 0;
+    EXPECT_NO_THROW(tdb::readInSnapshot(naReplica, leitura(3, tentativas)));
+    EXPECT_EQ(tentativas, 4);
+    EXPECT_EQ(lidas, 100);
+
+    tentativas = 0;
+    try {
+        tdb::readInSnapshot(naReplica, leitura(4, tentativas));
+        ADD_FAILURE() << "four conflicts went through";
+    } catch (const tdb::DatabaseError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("conflito com a recuperação"))) << e.what();
+    }
+    EXPECT_EQ(tentativas, 4);
 }
 
 } // namespace

@@ -488,19 +488,19 @@ TEST_F(PgQuery, TheTableLockNeedsATransactionAndLetsReadersThrough)
     EXPECT_THROW(execute(lock), tdb::DatabaseError) << "a lock outside a transaction would end with its statement";
 
     tdb::Database reader(QStringLiteral("Leitor"));
-    reader.setConnectionSettings(m_plant->settings());
+    tdb::ConnectionSettings comLimite = m_plant->settings();
+    comLimite.lockTimeoutSeconds = 1;  // the writer below waits a second for the lock
+    reader.setConnectionSettings(comLimite);
     tdb::Transaction tx(*m_db);
     execute(lock);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ") + kBrackets, {}, QStringLiteral("Leitor")).toInt(), 0);
-    // Without a limit the writer below would wait for the lock forever.
-    ASSERT_TRUE(QSqlQuery(reader.connection()).exec(QStringLiteral("SET lock_timeout = '200ms'")));
     tdb::Query writer(QStringLiteral("Leitor"));
     writer.setSql(QStringLiteral("INSERT INTO ") + kBrackets + QStringLiteral(" (DESCRICAO) VALUES ('x')"));
     try {
         writer.execSql();
         FAIL() << "another writer went through the lock";
     } catch (const tdb::DatabaseError& e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("lock timeout"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("bloqueio que outra sessão mantém"))) << e.message().toStdString();
     }
 }
 

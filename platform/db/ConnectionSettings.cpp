@@ -10,6 +10,7 @@
 #include <libpq-fe.h>
 
 #include <memory>
+#include <utility>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -195,6 +196,12 @@ ConnectionSettings ConnectionSettings::readFile(const QString& path, QString* er
     } else if (!portOk || port < 1 || port > 65535) {
         why = QStringLiteral("%1: port=%2: not a port number").arg(path, file.value(QStringLiteral("port")));
     }
+    for (const auto& [key, limit] : {std::pair{QStringLiteral("lock_timeout"), &s.lockTimeoutSeconds},
+                                     std::pair{QStringLiteral("server_timeout"), &s.serverTimeoutSeconds}}) {
+        QString bad;
+        if (why.isEmpty() && file.contains(key) && !readWaitSeconds(file.value(key), *limit, bad))
+            why = QStringLiteral("%1: %2=%3: %4").arg(path, key, file.value(key), bad);
+    }
     if (!why.isEmpty()) {
         if (error)
             *error = why;
@@ -209,6 +216,19 @@ ConnectionSettings ConnectionSettings::readFile(const QString& path, QString* er
     s.password = file.value(QStringLiteral("password"));
     s.defaultCompany = file.value(QStringLiteral("default_company"));
     return s;
+}
+
+bool ConnectionSettings::readWaitSeconds(const QString& text, int& seconds, QString& why)
+{
+    constexpr int kDay = 24 * 3600;
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok || value < 1 || value > kDay) {
+        why = QStringLiteral("not a whole number of seconds from 1 to %1").arg(kDay);
+        return false;
+    }
+    seconds = value;
+    return true;
 }
 
 // The driver joins its options with spaces after turning every ';' into one,

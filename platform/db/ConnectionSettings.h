@@ -20,6 +20,15 @@ struct ConnectionSettings {
     // keyword=value (sslmode=require, target_session_attrs=read-write, the
     // ports of several hosts, ...), handed to libpq as they stand.
     QStringList options;
+    // postgres: how long a statement waits for a lock another session holds,
+    // and for a server that sends nothing at all (a stopped backend, a
+    // network that stopped forwarding), before it is given up.
+    static constexpr int kDefaultWaitSeconds = 60;
+    int lockTimeoutSeconds = kDefaultWaitSeconds;
+    int serverTimeoutSeconds = kDefaultWaitSeconds;
+    // A limit as the settings file and the options write it: whole seconds
+    // from 1 to a day. False with the reason otherwise.
+    static bool readWaitSeconds(const QString& text, int& seconds, QString& why);
 
     // The settings file: $RMREPORT_SETTINGS, else ~/.config/talvo/rmreport.ini,
     // else /etc/talvo/rmreport.ini. Environment variables override single keys:

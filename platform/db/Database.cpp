@@ -5,6 +5,8 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/PgStatement.h"
 
+#include <QCoreApplication>
+#include <QThread>
 #include <QFileInfo>
 #include <QUuid>
 #include <QRegularExpression>
@@ -12,12 +14,54 @@
 #include <QSqlQuery>
 
 #include <atomic>
+#include <cstdio>
 #include <utility>
 
 namespace tdb {
 
 namespace {
 std::atomic<int> g_connectionCounter{0};
+
+// The PostgreSQL driver warns on standard error when its own first
+// statements fail while it opens a connection (an "unsupported version",
+// libpq's bare "no connection to the server"); the opening then reports the
+// failure itself, with its cause. For the length of an opening, the opening
+// thread's messages are kept back; every other thread's go on as before.
+class DriverWarningsHeld {
+public:
+    DriverWarningsHeld()
+    {
+        state().thread = QThread::currentThread();
+        state().previous = qInstallMessageHandler(&DriverWarningsHeld::handle);
+    }
+    ~DriverWarningsHeld()
+    {
+        qInstallMessageHandler(state().previous);
+        state().thread = nullptr;
+    }
+    DriverWarningsHeld(const DriverWarningsHeld&) = delete;
+    DriverWarningsHeld& operator=(const DriverWarningsHeld&) = delete;
+
+private:
+    struct State {
+        QtMessageHandler previous = nullptr;
+        QThread* thread = nullptr;
+    };
+    static State& state()
+    {
+        static State s;
+        return s;
+    }
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        if (QThread::currentThread() == state().thread && type == QtWarningMsg)
+            return;
+        if (state().previous)
+            state().previous(type, context, message);
+        else
+            std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+    }
+};
 }
 
 Database::Database(const QString& databaseName, Session& session, QObject* parent)
@@ -140,15 +184,23 @@ void Database::connectUnder(const QString& connectionName, Dialect& dialect)
         if (!m_settings.password.isEmpty())
             db.setPassword(m_settings.password);
         // A server that vanishes without closing the socket must not stall
-        // the window for ever: keepalives notice it within a minute.
-        // The address's own options come after these, so they win.
+        // the window for ever: keepalives notice it on an idle connection,
+        // the user timeout when what was sent is never acknowledged, and the
+        // statements' own wait (PgStatement) when a live socket stays silent.
+        // The server names the program's sessions after it, unless the
+        // address names them. The address's own options come after these,
+        // so they win.
         QString why;
         const QString options = m_settings.driverOptions(&why);
         if (!why.isEmpty())
             throw DatabaseError(QStringLiteral("Não foi possível conectar ao banco de dados (%1): %2").arg(m_settings.describe(), why));
-        db.setConnectOptions(QStringLiteral("connect_timeout=10;keepalives=1;keepalives_idle=30;"
-                                            "keepalives_interval=10;keepalives_count=3")
-                             + (options.isEmpty() ? QString() : QLatin1Char(';') + options));
+        QString own = QStringLiteral("connect_timeout=10;keepalives=1;keepalives_idle=30;keepalives_interval=10;"
+                                     "keepalives_count=3;tcp_user_timeout=%1")
+                          .arg(qint64(m_settings.serverTimeoutSeconds) * 1000);
+        const QString program = QCoreApplication::applicationName();
+        if (!program.isEmpty() && !program.contains(QLatin1Char(';')))
+            own += QStringLiteral(";fallback_application_name='%1'").arg(program);
+        db.setConnectOptions(own + (options.isEmpty() ? QString() : QLatin1Char(';') + options));
     } else {
         if (m_settings.file.isEmpty() || !QFileInfo(m_settings.file).isFile()) {
             throw DatabaseError(QStringLiteral("Banco de dados não encontrado: %1")
@@ -156,16 +208,57 @@ void Database::connectUnder(const QString& connectionName, Dialect& dialect)
         }
         db.setDatabaseName(m_settings.file);
     }
-    if (!db.open())
+    bool opened = false;
+    if (m_settings.isPostgres()) {
+        const DriverWarningsHeld held;
+        opened = db.open();
+    } else {
+        opened = db.open();
+    }
+    if (!opened)
         throw DatabaseError(QStringLiteral("Não foi possível conectar ao banco de dados (%1): %2").arg(m_settings.describe(), db.lastError().text()));
-    if (m_settings.isPostgres())
+    if (m_settings.isPostgres()) {
+        // A pooler takes the connection at once and tells only at the first
+        // statement (the driver's own) that it cannot reach the server.
+        // The driver's statements overwrite the pooler's reason; a second
+        // connection hears it again.
+        const QString broken = PgStatement::failedConnection(PgStatement::connectionOf(db));
+        if (!broken.isEmpty()) {
+            db.close();
+            const QString reason = PgStatement::firstStatementFailure(conninfo(db.connectOptions()), m_settings.serverTimeoutSeconds);
+            throw DatabaseError(QStringLiteral("Não foi possível conectar ao banco de dados (%1): %2")
+                                    .arg(m_settings.describe(), reason.isEmpty() ? broken : reason));
+        }
         PgStatement::silenceNotices(PgStatement::connectionOf(db));
+        PgStatement::setWaitLimits(PgStatement::connectionOf(db), m_settings.lockTimeoutSeconds, m_settings.serverTimeoutSeconds);
+    }
     try {
         dialect.prepareConnection(db, m_settings);
     } catch (...) {
         db.close();
         throw;
     }
+}
+
+// The connection string libpq takes for what the driver was given.
+QByteArray Database::conninfo(const QString& driverOptions) const
+{
+    const auto quoted = [](const QString& value) {
+        QString v = value;
+        v.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'"));
+        return QLatin1Char('\'') + v + QLatin1Char('\'');
+    };
+    QStringList parts;
+    if (!m_settings.host.isEmpty())
+        parts << QStringLiteral("host=") + quoted(m_settings.host);
+    if (m_settings.port > 0)
+        parts << QStringLiteral("port=%1").arg(m_settings.port);
+    parts << QStringLiteral("dbname=") + quoted(m_settings.database) << QStringLiteral("user=") + quoted(m_settings.user);
+    if (!m_settings.password.isEmpty())
+        parts << QStringLiteral("password=") + quoted(m_settings.password);
+    for (const QString& option : driverOptions.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        parts << option;
+    return parts.join(QLatin1Char(' ')).toUtf8();
 }
 
 void Database::reconnect()
@@ -395,19 +488,45 @@ void Transaction::end()
     m_handle = nullptr;
 }
 
+namespace {
+
+// A standby cancels a read that holds back what it replays (40001); a session
+// idle inside its transaction is ended instead, with the same code.
+bool isRecoveryConflict(const QString& sqlState, const QString& message)
+{
+    return sqlState == QLatin1String("40001") || message.contains(QLatin1String("conflict with recovery"));
+}
+
+} // namespace
+
 void readInSnapshot(Database& db, const std::function<void()>& reads)
 {
     constexpr int kAttempts = 4;
     for (int attempt = 1;; ++attempt) {
+        QString why;
         try {
             ReadSnapshot snapshot(db);
             reads();
             snapshot.commit();
             return;
         } catch (const PgError& e) {
-            if (e.sqlState() != QLatin1String("40001") || attempt == kAttempts)
+            if (e.sqlState() != QLatin1String("40001"))
                 throw;
+            why = e.message();
+        } catch (const ConnectionLostError& e) {
+            // The next attempt connects again.
+            if (!isRecoveryConflict(e.sqlState(), e.message()))
+                throw;
+            why = e.message();
         }
+        if (attempt == kAttempts)
+            throw PgError(QStringLiteral("O servidor em espera (standby) cancelou a leitura %1 vezes por conflito com a "
+                                         "recuperação: o que ele repete do servidor principal precisava das linhas "
+                                         "lidas (hot_standby_feedback = on no servidor em espera evita isso). "
+                                         "Último motivo: %2")
+                              .arg(kAttempts)
+                              .arg(why),
+                          QStringLiteral("40001"), false);
     }
 }
 
@@ -444,7 +563,7 @@ void runControlStatements(QSqlDatabase& connection, const Dialect& dialect, cons
             PgStatement::runScript(PgStatement::connectionOf(connection), statements.join(QStringLiteral(";\n")));
         } catch (const PgError& e) {
             if (e.connectionLost())
-                throw ConnectionLostError(e.message());
+                throw ConnectionLostError(e.message(), e.sqlState());
             throw;
         }
         return;

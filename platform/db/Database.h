@@ -83,6 +83,7 @@ public:
 private:
     void closeOwn();
     void connectUnder(const QString& connectionName, Dialect& dialect);
+    QByteArray conninfo(const QString& driverOptions) const;
     void runAfterConnect();
     // The key that tells this client connection from others (see Handle).
     QString connectionKey(const QString& connectionName) const;

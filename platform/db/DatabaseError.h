@@ -14,7 +14,16 @@ public:
 // again (see Handle).
 class ConnectionLostError : public DatabaseError {
 public:
-    using DatabaseError::DatabaseError;
+    explicit ConnectionLostError(const QString& message, const QString& sqlState = QString())
+        : DatabaseError(message), m_sqlState(sqlState)
+    {
+    }
+    // The server's code for why it ended the session ("40001" for a standby's
+    // conflict with recovery), empty when the socket just closed.
+    QString sqlState() const { return m_sqlState; }
+
+private:
+    QString m_sqlState;
 };
 
 } // namespace tdb

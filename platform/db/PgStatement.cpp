@@ -1,13 +1,16 @@
 #include "platform/db/PgStatement.h"
 
 #include "platform/app/WallClockFields.h"
+#include "platform/db/ConnectionSettings.h"
 #include "platform/db/FieldTypes.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QLocale>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 
+#include <libpq-events.h>
 #include <libpq-fe.h>
 
 #include <algorithm>
@@ -16,6 +19,10 @@
 #include <limits>
 #include <memory>
 #include <optional>
+
+#include <cerrno>
+#include <poll.h>
+#include <sys/socket.h>
 
 namespace tdb {
 
@@ -51,6 +58,37 @@ bool isConnectionState(const QString& state)
         || state == QLatin1String("57P03") || state == QLatin1String("57P05");
 }
 
+// The limits of one connection, kept with it by libpq and freed with it.
+struct WaitLimits {
+    int lockSeconds = ConnectionSettings::kDefaultWaitSeconds;
+    int serverSeconds = ConnectionSettings::kDefaultWaitSeconds;
+};
+
+int keepLimits(PGEventId id, void* info, void*);
+
+WaitLimits limitsOf(PGconn* connection)
+{
+    const auto* limits = static_cast<const WaitLimits*>(PQinstanceData(connection, keepLimits));
+    return limits ? *limits : WaitLimits();
+}
+
+int keepLimits(PGEventId id, void* info, void*)
+{
+    if (id == PGEVT_CONNDESTROY) {
+        PGconn* connection = static_cast<PGEventConnDestroy*>(info)->conn;
+        delete static_cast<WaitLimits*>(PQinstanceData(connection, keepLimits));
+    }
+    return 1;
+}
+
+// Named for what was waited for, with the limit and where it is set.
+QString lockTimeoutMessage(PGconn* connection)
+{
+    return QStringLiteral("Esperou mais de %1 s por um bloqueio que outra sessão mantém no banco de dados; "
+                          "a espera foi abandonada (limite lock_timeout das configurações, --lock-timeout)")
+        .arg(limitsOf(connection).lockSeconds);
+}
+
 [[noreturn]] void fail(PGconn* connection, const PGresult* result)
 {
     const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
@@ -59,9 +97,14 @@ bool isConnectionState(const QString& state)
     QString message = primary ? QString::fromUtf8(primary) : QString::fromUtf8(PQerrorMessage(connection)).trimmed();
     if (message.isEmpty())
         message = QStringLiteral("no connection to the server");
+    if (sqlState == QLatin1String("55P03") && message.contains(QLatin1String("lock timeout")))
+        message = lockTimeoutMessage(connection);
     if (!sqlState.isEmpty())
         message += QStringLiteral(" (%1)").arg(sqlState);
-    const bool lost = PQstatus(connection) == CONNECTION_BAD || isConnectionState(sqlState);
+    // A FATAL error ends the server session even before libpq sees the socket close.
+    const char* severity = result ? PQresultErrorField(result, PG_DIAG_SEVERITY_NONLOCALIZED) : nullptr;
+    const bool fatal = severity && (qstrcmp(severity, "FATAL") == 0 || qstrcmp(severity, "PANIC") == 0);
+    const bool lost = fatal || PQstatus(connection) == CONNECTION_BAD || isConnectionState(sqlState);
     throw PgError(message, sqlState, lost);
 }
 
@@ -239,12 +282,61 @@ QVariant valueOf(const PGresult* result, int row, int column)
     }
 }
 
+// Waits until the next result can be taken without blocking. A server that
+// sends nothing at all for the limit (a stopped backend, a network that
+// stopped forwarding) is given up: the connection is shut, so that nothing
+// else waits on it either, and false is returned. Rows arriving, however
+// slowly, keep the wait going: a long report that makes progress is not cut.
+bool awaitResult(PGconn* connection)
+{
+    const int socket = PQsocket(connection);
+    const int limitMs = limitsOf(connection).serverSeconds * 1000;
+    while (socket >= 0 && PQisBusy(connection)) {
+        pollfd p{socket, POLLIN, 0};
+        QElapsedTimer silent;
+        silent.start();
+        int ready = 0;
+        do {
+            ready = ::poll(&p, 1, int(qMax<qint64>(0, limitMs - silent.elapsed())));
+        } while (ready < 0 && errno == EINTR);
+        if (ready == 0) {
+            ::shutdown(socket, SHUT_RDWR);
+            return false;
+        }
+        if (ready < 0 || !PQconsumeInput(connection))
+            break;  // PQgetResult reports the failure
+    }
+    return true;
+}
+
+[[noreturn]] void failSilent(PGconn* connection)
+{
+    throw PgError(QStringLiteral("O servidor do banco de dados não enviou nada por %1 s (servidor parado ou rede "
+                                 "interrompida); a espera pelo resultado foi abandonada (limite server_timeout "
+                                 "das configurações, --server-timeout)")
+                      .arg(limitsOf(connection).serverSeconds),
+                  QString(), true);
+}
+
+// The next result of the statement sent, within the wait limit.
+PGresult* nextResult(PGconn* connection)
+{
+    if (!awaitResult(connection))
+        failSilent(connection);
+    return PQgetResult(connection);
+}
+
 // Reads what is left of the statement's results: the connection takes the
 // next statement only once the server is done with this one.
 void drain(PGconn* connection)
 {
-    while (PGresult* rest = PQgetResult(connection))
+    for (;;) {
+        awaitResult(connection);  // a silent server is shut: the rest comes at once
+        PGresult* rest = PQgetResult(connection);
+        if (!rest)
+            break;
         PQclear(rest);
+    }
 }
 
 // Drains on every way out of a read, a sink's exception included.
@@ -272,13 +364,31 @@ void tellColumns(const PGresult* result, RowSink& sink)
 
 // The results of a sent statement: a row each in single-row mode, then an
 // empty one that closes the rows; or one with every row; or a command's.
+// The outcome of a request sent without rows to read: its first error, else
+// its last result, as PQexec and PQprepare give it, within the wait limit.
+PGresult* exchange(PGconn* connection, int sent)
+{
+    if (!sent)
+        return nullptr;  // check() reports libpq's reason
+    Result kept;
+    bool failed = false;
+    while (Result result{nextResult(connection)}) {
+        if (failed)
+            continue;  // the first error stays the outcome
+        const ExecStatusType status = PQresultStatus(result.get());
+        failed = status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK;
+        kept = std::move(result);
+    }
+    return kept.release();
+}
+
 int readRows(PGconn* connection, RowSink& sink)
 {
     const ReadGuard guard(connection);
     int affected = 0;
     bool described = false;
     std::vector<QVariant> values;
-    while (const Result result{PQgetResult(connection)}) {
+    while (const Result result{nextResult(connection)}) {
         const ExecStatusType status = PQresultStatus(result.get());
         if (status != PGRES_SINGLE_TUPLE && status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
             drain(connection);
@@ -397,8 +507,8 @@ int PgStatement::run(PGconn* connection, const std::vector<QVariant>& values, Ro
         // Where the server types a placeholder as an integer (DECODE(:V, 0,
         // ...)), a fraction goes in as a number assigned to it would: rounded
         // half away from zero. Asking the types costs a trip, so only here.
-        check(connection, PQprepare(connection, "", sql.constData(), count, nullptr));
-        const Result described = check(connection, PQdescribePrepared(connection, ""));
+        check(connection, exchange(connection, PQsendPrepare(connection, "", sql.constData(), count, nullptr)));
+        const Result described = check(connection, exchange(connection, PQsendDescribePrepared(connection, "")));
         for (int i = 0; i < count; ++i) {
             const Oid type = PQparamtype(described.get(), i);
             if (fraction[i] && (type == kInt2 || type == kInt4 || type == kInt8)) {
@@ -428,9 +538,9 @@ void PgStatement::runScript(PGconn* connection, const QString& script)
 {
     if (!connection || PQstatus(connection) != CONNECTION_OK)
         throw PgError(QStringLiteral("no connection to the server"), QString(), true);
-    // PQexec runs every statement of the script and keeps the last result;
-    // an error stops the script there and is the result.
-    check(connection, PQexec(connection, script.toUtf8().constData()));
+    // The server runs every statement of the script and answers each; an
+    // error stops the script there and is the result, as PQexec would keep it.
+    check(connection, exchange(connection, PQsendQuery(connection, script.toUtf8().constData())));
 }
 
 PGconn* PgStatement::connectionOf(const QSqlDatabase& db)
@@ -453,6 +563,54 @@ QString PgStatement::literal(const QString& text)
     QString t = text;
     t.replace(QLatin1Char('\''), QStringLiteral("''"));
     return QLatin1Char('\'') + t + QLatin1Char('\'');
+}
+
+QString PgStatement::failedConnection(PGconn* connection)
+{
+    if (!connection)
+        return QStringLiteral("no connection to the server");
+    if (PQstatus(connection) == CONNECTION_OK)
+        return QString();
+    const QString reason = QString::fromUtf8(PQerrorMessage(connection)).trimmed();
+    return reason.isEmpty() ? QStringLiteral("no connection to the server") : reason;
+}
+
+QString PgStatement::firstStatementFailure(const QByteArray& conninfo, int serverSeconds)
+{
+    struct Finish {
+        void operator()(PGconn* c) const { PQfinish(c); }
+    };
+    const std::unique_ptr<PGconn, Finish> connection(PQconnectdb(conninfo.constData()));
+    if (!connection)
+        return QString();
+    if (PQstatus(connection.get()) != CONNECTION_OK)
+        return QString::fromUtf8(PQerrorMessage(connection.get())).trimmed();
+    setWaitLimits(connection.get(), serverSeconds, serverSeconds);
+    try {
+        const Result result{exchange(connection.get(), PQsendQuery(connection.get(), "SELECT 1"))};
+        const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+        if (status == PGRES_TUPLES_OK)
+            return QString();
+        const QString primary = result ? QString::fromUtf8(PQresultErrorField(result.get(), PG_DIAG_MESSAGE_PRIMARY)) : QString();
+        return primary.isEmpty() ? QString::fromUtf8(PQerrorMessage(connection.get())).trimmed() : primary;
+    } catch (const PgError& e) {
+        return e.message();
+    }
+}
+
+void PgStatement::setWaitLimits(PGconn* connection, int lockSeconds, int serverSeconds)
+{
+    if (!connection)
+        return;
+    auto* limits = static_cast<WaitLimits*>(PQinstanceData(connection, keepLimits));
+    if (!limits) {
+        if (!PQregisterEventProc(connection, keepLimits, "rmreport wait limits", nullptr))
+            return;
+        limits = new WaitLimits;
+        PQsetInstanceData(connection, keepLimits, limits);
+    }
+    limits->lockSeconds = lockSeconds;
+    limits->serverSeconds = serverSeconds;
 }
 
 void PgStatement::silenceNotices(PGconn* connection)

@@ -70,6 +70,17 @@ public:
     static int backendPid(const QSqlDatabase& db);
     // The value as a quoted SQL literal (for statements run as a script).
     static QString literal(const QString& text);
+    // Why an opened connection cannot be used (closed by a pooler that
+    // cannot reach its server, say); empty when it can.
+    static QString failedConnection(PGconn* connection);
+    // Why a new connection of `conninfo` fails by its first statement (a
+    // pooler that cannot reach its server says so only then); empty when it
+    // works. Within the silent-server limit.
+    static QString firstStatementFailure(const QByteArray& conninfo, int serverSeconds);
+    // How long a statement waits for a lock (the server's lock_timeout, set
+    // per transaction; named in its message) and for a server that sends
+    // nothing at all, after which the connection is given up.
+    static void setWaitLimits(PGconn* connection, int lockSeconds, int serverSeconds);
     // Keeps libpq's notices and asynchronous FATAL messages off standard
     // error: standard error carries the programs' own messages only.
     static void silenceNotices(PGconn* connection);

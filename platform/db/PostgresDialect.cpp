@@ -141,16 +141,12 @@ QStringList PostgresDialect::lockTableExclusive(const QString& table) const
     return {QStringLiteral("SELECT talvo.lock_table_exclusive(%1)").arg(literal(table.trimmed().toLower()))};
 }
 
-// No JIT compilation: the report statements' estimated costs pass the
-// server's threshold (their sub-selects run once per line), and compiling
-// their expressions took longer than running them (0.2 s a statement).
-// The settings go in one trip: every report process pays each trip again.
-void PostgresDialect::prepareConnection(QSqlDatabase& db, const ConnectionSettings&)
+// Nothing is set for the server session: through a transaction pooler it
+// would stay on a server connection that other programs get next. Every
+// transaction sets what it needs local to itself (transactionState).
+void PostgresDialect::prepareConnection(QSqlDatabase&, const ConnectionSettings& settings)
 {
-    PgStatement::runScript(PgStatement::connectionOf(db),
-                           QStringLiteral("SET client_min_messages TO warning;\n"
-                                          "SET search_path TO \"$user\", public, oracle, pg_catalog;\n"
-                                          "SET jit = off"));
+    m_lockTimeoutSeconds = settings.lockTimeoutSeconds;
 }
 
 QString PostgresDialect::rewrite(const QString& sql) const
@@ -234,10 +230,15 @@ QStringList PostgresDialect::beginTransaction(bool snapshot) const
 // for the whole session. The statement shapes are those sessionKey knows.
 QStringList PostgresDialect::transactionState(const Handle& handle) const
 {
+    // No JIT compilation: the report statements' estimated costs pass the
+    // server's threshold (their sub-selects run once per line), and compiling
+    // their expressions took longer than running them (0.2 s a statement).
+    // A lock another session holds is waited for a bounded time.
     QStringList settings = {
         QStringLiteral("set_config('search_path', '\"$user\", public, oracle, pg_catalog', true)"),
         QStringLiteral("set_config('jit', 'off', true)"),
         QStringLiteral("set_config('client_min_messages', 'warning', true)"),
+        QStringLiteral("set_config('lock_timeout', '%1s', true)").arg(m_lockTimeoutSeconds),
     };
     if (!handle.key.isEmpty())
         settings << QStringLiteral("set_config('talvo.sessao', %1, true)").arg(literal(handle.key));

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/db/ConnectionSettings.h"
 #include "platform/db/Dialect.h"
 
 namespace tdb {
@@ -16,8 +17,8 @@ namespace tdb {
 //
 // Nothing the module needs lives in the server session: a transaction-mode
 // pooler may give each transaction another server session. The company, the
-// date style, the role, the search_path and jit are set local to every
-// transaction, from the state recorded on the connection's handle.
+// date style, the role, the search_path, jit and the lock wait are set local
+// to every transaction, from the state recorded on the connection's handle.
 class PostgresDialect : public Dialect {
 public:
     QString name() const override { return QStringLiteral("postgres"); }
@@ -49,6 +50,9 @@ public:
 
     // "talvo_pec.pkg_acerto.valor_total_acerto" -> "talvo_pec.pkg_acerto_valor_total_acerto"
     static QString routineName(const QString& routine);
+
+private:
+    int m_lockTimeoutSeconds = ConnectionSettings::kDefaultWaitSeconds;
 };
 
 } // namespace tdb

@@ -22,9 +22,9 @@ QString errorText(const QSqlError& e)
     return db.isEmpty() ? e.text().trimmed() : db;
 }
 
-[[noreturn]] void failConnectionLost(Database&, const QString& text)
+[[noreturn]] void failConnectionLost(Database&, const QString& text, const QString& sqlState = QString())
 {
-    throw ConnectionLostError(text.isEmpty() ? QStringLiteral("no connection to the server") : text);
+    throw ConnectionLostError(text.isEmpty() ? QStringLiteral("no connection to the server") : text, sqlState);
 }
 
 // A table lock lasts as long as its transaction: taken in one the statement
@@ -347,7 +347,7 @@ void Query::executeInTransaction(Database& db, Dialect& dialect, const QString& 
         m_rowsAffected = statement.run(PgStatement::connectionOf(db.connection()), values, rows);
     } catch (const PgError& e) {
         if (e.connectionLost())
-            failConnectionLost(db, e.message());
+            failConnectionLost(db, e.message(), e.sqlState());
         throw;
     }
     if (own)

@@ -408,8 +408,8 @@ QString PgStandby::url(const QString& user, const QString& database) const
     return QStringLiteral("postgresql://%1@127.0.0.1:%2/%3").arg(user).arg(m_port).arg(database);
 }
 
-PgBouncer::PgBouncer(const PgCluster& cluster, int serverConnections)
-    : m_cluster(cluster), m_serverConnections(serverConnections)
+PgBouncer::PgBouncer(const PgCluster& cluster, int serverConnections, const QString& settings)
+    : m_cluster(cluster), m_serverConnections(serverConnections), m_settings(settings)
 {
 }
 
@@ -452,13 +452,14 @@ QString PgBouncer::start()
                                "default_pool_size = %5\nmin_pool_size = 0\nreserve_pool_size = 0\n"
                                "max_client_conn = 200\nmax_db_connections = %5\n"
                                "ignore_startup_parameters = extra_float_digits\n"
-                               "logfile = %6/pgbouncer.log\npidfile = %6/pgbouncer.pid\n")
+                               "logfile = %6/pgbouncer.log\npidfile = %6/pgbouncer.pid\n%7\n")
                     .arg(m_cluster.host())
                     .arg(m_cluster.port())
                     .arg(m_port)
                     .arg(users)
                     .arg(m_serverConnections)
                     .arg(m_dir->path())
+                    .arg(m_settings)
                     .toUtf8());
     }
     QFile::setPermissions(users, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);

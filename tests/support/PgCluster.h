@@ -137,7 +137,8 @@ private:
 // postgres when we are root (pgbouncer refuses root); stopped at scope end.
 class PgBouncer {
 public:
-    explicit PgBouncer(const PgCluster& cluster, int serverConnections = 4);
+    // `settings`: more lines of its [pgbouncer] section ("query_wait_timeout = 3").
+    explicit PgBouncer(const PgCluster& cluster, int serverConnections = 4, const QString& settings = QString());
     ~PgBouncer();
     PgBouncer(const PgBouncer&) = delete;
     PgBouncer& operator=(const PgBouncer&) = delete;
@@ -151,6 +152,7 @@ public:
 private:
     const PgCluster& m_cluster;
     int m_serverConnections;
+    QString m_settings;
     int m_port = 0;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<QProcess> m_process;
