@@ -958,7 +958,10 @@ TEST_F(Planta, CreateDemoNeverReplacesAFileUnlessToldAndThenOnlyWhenComplete)
     EXPECT_EQ(r.codigo, 0) << r.erros.toStdString();
     EXPECT_TRUE(plantdb::sqliteFilesProblem(planta).isEmpty());
     EXPECT_NE(Conteudo(plantdb::schemaFile(planta, QStringLiteral("talvo_pec"))), antes.at(QStringLiteral("plant.talvo_pec.db")));
-    const Resultado json = Rodar(kBatch, {"--db", planta, "--last-month", "--json", "-"});
+    // The demo ends on the day it is made: a period around that day has its rows, whatever the day.
+    const QDate hoje = QDate::currentDate();
+    const Resultado json = Rodar(kBatch, {"--db", planta, "--from", hoje.addDays(-60).toString(QStringLiteral("dd/MM/yyyy")), "--to",
+                                          hoje.addDays(1).toString(QStringLiteral("dd/MM/yyyy")), "--json", "-"});
     EXPECT_EQ(json.codigo, 0) << json.erros.toStdString();
     for (const QString& nome : Entradas(pasta))
         EXPECT_FALSE(nome.startsWith(QLatin1Char('.'))) << nome.toStdString();

@@ -135,7 +135,12 @@ TEST(PluginLifecycle, LoadSyncOpenExitUnloadLikeTheHost)
         asked.push_back(r);
         return tapp::mbOK;
     });
-    ex(nullptr, 1);
+    {
+        // Shown by mistake, the window is closed again: a failure, not a hang.
+        const FechaAoVer fechar(QStringLiteral("F_RReportingMateriaPrima"));
+        ex(nullptr, 1);
+        EXPECT_EQ(fechar.vezes(), 0) << "shown although the clocks differ by five hours";
+    }
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked.front().text, QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
     EXPECT_EQ(reportingWindows(), 0);
