@@ -874,7 +874,7 @@ void TF_RReportingMateriaPrima::DetalharResumo(const VinculoAnalitico& vinculo, 
     Detalhe.Executar(resumo, vinculo, empresa, &andamento);
     if (!m_rbDetalhe)
         m_rbDetalhe = std::make_unique<RB_Detalhe>(Detalhe);
-    m_rbDetalhe->Definir(vinculo, acAbrirAnalitico->text());
+    m_rbDetalhe->Definir(vinculo, acAbrirAnalitico->text(), TextoSemAnalitico(IdiomaAtivo()));
     trep::Report& relatorio = m_rbDetalhe->report();
     Montar(relatorio, andamento);
     andamento.finish();
