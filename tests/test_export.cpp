@@ -896,7 +896,7 @@ TEST_F(JanelaExportar, LooksAsDesignedAndKeepsAHiddenPrintWindow)
     EXPECT_EQ(QStringLiteral("F_RelatorioExportar"), janela.objectName());
     EXPECT_EQ(QStringLiteral("Exportar"), janela.windowTitle());
     EXPECT_EQ(QSize(489, 168), janela.size());
-    EXPECT_EQ(QStringLiteral("&Salvar"), janela.B_Localiza->text());
+    EXPECT_EQ(QStringLiteral("Sal&var"), janela.B_Localiza->text());
     EXPECT_EQ(QStringLiteral("Salvar"), janela.B_Localiza->toolTip());
     EXPECT_TRUE(janela.B_Localiza->isVisible());
     EXPECT_FALSE(janela.b_detalhe->isVisible());

@@ -6,6 +6,10 @@
 #include "forms/NumEdit.h"
 #include "forms/SpeedButton.h"
 #include "forms/U_Preview.h"
+#include "errors/U_Erro.h"
+#include "forms/U_RelatorioExportar.h"
+#include "lookup/C_PesquisaGlobal.h"
+#include "lookup/C_PesquisaGlobal2.h"
 #include "lookup/C_PesquisaGlobal5.h"
 #include "main/TestMain.h"
 #include "plantdb/PlantDb.h"
@@ -21,6 +25,7 @@
 #include "reporting/JanelaRelatorios.h"
 #include "reporting/ReportJson.h"
 #include "reporting/U_RReportingMateriaPrima.h"
+#include "support/Accelerators.h"
 #include "support/DialogAnswers.h"
 #include "support/GridCells.h"
 #include "support/ModulePlant.h"
@@ -1022,6 +1027,32 @@ TEST_F(ReportingWindowTest, TheToolbarFollowsTheLanguageAndTheCaptionStays)
     EXPECT_EQ(j.windowTitle(), QStringLiteral("Reporting Matéria-Prima"));
     DataModule_Library->siLangDispatcher_Main->setActiveLanguage(1);
     EXPECT_EQ(j.B_Visualiza->text(), QStringLiteral("&Visualiza"));
+}
+
+// In each language every caption of a window takes an accelerator of its
+// own: two captions on one letter would leave Alt+letter opening neither.
+TEST_F(ReportingWindowTest, NoTwoCaptionsOfAWindowShareAnAcceleratorInAnyLanguage)
+{
+    Janela& j = Abrir();
+    TF_Preview preview(&j);
+    TF_RelatorioExportar exportar;
+    std::vector<std::pair<const char*, QWidget*>> janelas{
+        {"reporting", &j}, {"preview", &preview}, {"export", &exportar}, {"lookup", F_PesquisaGlobal},
+        {"lookup 2", F_PesquisaGlobal2}, {"lookup 5", F_PesquisaGlobal5}, {"error", F_Erro}};
+    const struct {
+        int idioma;
+        const char* exportar;
+    } casos[] = {{1, "E&xportar"}, {2, "E&xportar"}, {3, "&Export"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.idioma);
+        DataModule_Library->siLangDispatcher_Main->setActiveLanguage(c.idioma);
+        EXPECT_EQ(j.B_Exportar->text(), QString::fromUtf8(c.exportar));
+        for (const auto& [nome, janela] : janelas) {
+            ASSERT_NE(janela, nullptr) << nome;
+            EXPECT_EQ(testsupport::acceleratorClashes(janela), QStringList()) << nome;
+        }
+    }
+    DataModule_Library->siLangDispatcher_Main->setActiveLanguage(1);
 }
 
 // ---- Charts and the workbook ----------------------------------------------------
