@@ -202,6 +202,13 @@ void gravarPlanilhaDetectada(tdb::DataSet& registros, const QString& caminho, in
     xls.save(caminho);
 }
 
+QStringList tiposArquivo(int idioma)
+{
+    const QString planilha[] = {QStringLiteral("Pasta de trabalho do Excel (*.xlsx)"),
+                                QStringLiteral("Libro de Excel (*.xlsx)"), QStringLiteral("Excel Workbook (*.xlsx)")};
+    return {planilha[idioma >= 1 && idioma <= 3 ? idioma - 1 : 0], QStringLiteral("PDF (*.pdf)")};
+}
+
 QString formatoNumerico(const QString& mascara, bool brancoQuandoZero)
 {
     QStringList secoes = mascara.split(QLatin1Char(';'));

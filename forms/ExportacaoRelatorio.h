@@ -45,6 +45,10 @@ void gravarPlanilhaTipada(txlsx::Workbook& xls, tdb::DataSet& registros, const Q
 // with the first row, so no rows means no title row either.
 void gravarPlanilhaDetectada(tdb::DataSet& registros, const QString& caminho, int colunas);
 
+// The kinds of file a report is saved as, for a save dialog in language 1
+// (Portuguese), 2 (Spanish) or 3 (English): the workbook first, then PDF.
+QStringList tiposArquivo(int idioma);
+
 // A report's display mask ("#,0.00;-#,0.00") as a spreadsheet's number
 // format ("#,##0.00;-#,##0.00"), which shows the reader's own separators;
 // with `brancoQuandoZero` a zero shows nothing. An empty mask gives the

@@ -746,9 +746,9 @@ void TF_RReportingMateriaPrima::B_ExportarClick(QObject*)
     dialogos.messageDlg(QStringLiteral("Relatório exportado com sucesso"), tapp::MsgType::Information, tapp::mbOK);
 }
 
-QStringList TF_RReportingMateriaPrima::TiposExportacao()
+QStringList TF_RReportingMateriaPrima::TiposExportacao() const
 {
-    return {QStringLiteral("Pasta de trabalho do Excel (*.xlsx)"), QStringLiteral("PDF (*.pdf)")};
+    return exportacao::tiposArquivo(IdiomaAtivo());
 }
 
 // "<report> - <company> - <period>.<ext>", the company as its list shows it.

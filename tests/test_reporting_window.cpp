@@ -1126,6 +1126,35 @@ TEST_F(ReportingWindowTest, ExportarWritesTheWholeSummaryAndAsksBeforeReplacingA
 
 // The save dialog proposes a name of what the file holds and offers both
 // types; the type the clerk picks decides what is written.
+// The save dialog names the kinds of file in the module's language.
+TEST_F(ReportingWindowTest, ExportarNamesTheKindsOfFileInTheModulesLanguage)
+{
+    Janela& j = Abrir(false);
+    j.cxDataInicial->SetDate(kHoje.addDays(-60));
+    const struct {
+        int idioma;
+        QStringList tipos;
+    } casos[] = {
+        {1, {QStringLiteral("Pasta de trabalho do Excel (*.xlsx)"), QStringLiteral("PDF (*.pdf)")}},
+        {2, {QStringLiteral("Libro de Excel (*.xlsx)"), QStringLiteral("PDF (*.pdf)")}},
+        {3, {QStringLiteral("Excel Workbook (*.xlsx)"), QStringLiteral("PDF (*.pdf)")}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.idioma);
+        DataModule_Library->siLangDispatcher_Main->setActiveLanguage(c.idioma);
+        tapp::Dialogs::instance().clearHistory();
+        tapp::Dialogs::instance().setNextSaveFileName(QString());  // the clerk cancels
+        QTest::mouseClick(j.B_Exportar, Qt::LeftButton);
+        EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+        QStringList oferecidos;
+        for (const tapp::DialogRequest& r : tapp::Dialogs::instance().history())
+            if (r.kind == tapp::DialogRequest::SaveFile)
+                oferecidos = r.filters;
+        EXPECT_EQ(oferecidos, c.tipos);
+    }
+    DataModule_Library->siLangDispatcher_Main->setActiveLanguage(1);
+}
+
 TEST_F(ReportingWindowTest, ExportarProposesReportCompanyAndPeriodAndWritesTheChosenType)
 {
     Janela& j = Abrir(false);
