@@ -10,6 +10,7 @@
 #include "platform/report/Chart.h"
 #include "platform/report/Document.h"
 #include "platform/report/FontMeasure.h"
+#include "platform/report/PagePainter.h"
 #include "platform/report/Report.h"
 #include "reporting/DadosGraficos.h"
 #include "reporting/DadosSintetico.h"
@@ -22,6 +23,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -271,6 +274,15 @@ TEST(ChartGeometry, ValueTextsKeepTheirPointsOrderAndReadOnWhite)
     ASSERT_EQ(doc->pageCount(), 1);
     const trep::Page& pagina = doc->page(0);
     ASSERT_GE(pagina.find(QStringLiteral("199,00")), 0);
+    const QString pasta = qEnvironmentVariable("RM_SCREENSHOT_DIR");
+    if (!pasta.isEmpty()) {
+        QImage imagem(QSize(860, 480), QImage::Format_RGB32);
+        imagem.fill(Qt::white);
+        QPainter pintor(&imagem);
+        trep::PagePainter(*doc, pintor, 4.0).paint(0);
+        pintor.end();
+        imagem.save(QDir(pasta).filePath(QStringLiteral("chart_line_labels.png")));
+    }
     for (size_t i = 0; i < pagina.texts.size(); ++i)
         EXPECT_GE(trep::contrastRatio(doc->fonts().at(pagina.texts[i].font).color, Qt::white), 4.5)
             << pagina.textAt(i).toStdString();

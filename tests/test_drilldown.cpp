@@ -758,6 +758,12 @@ TEST(DetalhePagina, EveryPageRepeatsItsBlocksHeadingsAndNamesWrapInsideTheirColu
     pagina.Definir(fora, QStringLiteral("Abrir o Analítico"), TextoSemAnalitico(1));
     const std::shared_ptr<const trep::Document> semLink = pagina.report().prepare();
     EXPECT_GE(semLink->page(0).find(TextoSemAnalitico(1)), 0);
+    if (!pasta.isEmpty()) {
+        trep::Viewer viewer;
+        viewer.resize(1024 - 40, 400);
+        viewer.setDocument(semLink);
+        viewer.grab().save(QDir(pasta).filePath(QStringLiteral("drill_page_outside_brackets.png")));
+    }
     EXPECT_LT(semLink->page(0).find(QStringLiteral("Abrir o Analítico")), 0);
     for (const trep::LinkArea& l : semLink->page(0).links)
         EXPECT_NE(l.target.metaType(), QMetaType::fromType<PedidoAnalitico>());
