@@ -84,6 +84,9 @@ void TF_Print_Form5::buildLanguageTable()
           {QStringLiteral("&Visualiza"), QStringLiteral("&Ver"), QStringLiteral("&View")});
     t.add(QStringLiteral("B_Imprime"), QStringLiteral("caption"),
           {QStringLiteral("&Imprime"), QStringLiteral("&Imprime"), QStringLiteral("&Print")});
+    // "Exit" takes the x in English, so "Export" takes the E there.
+    t.add(QStringLiteral("B_Exportar"), QStringLiteral("caption"),
+          {QStringLiteral("E&xportar"), QStringLiteral("E&xportar"), QStringLiteral("&Export")});
     t.add(QStringLiteral("B_Envia"), QStringLiteral("caption"),
           {QStringLiteral("&Envia"), QStringLiteral("&Envia"), QStringLiteral("&Send")});
     t.add(QStringLiteral("B_Sair"), QStringLiteral("caption"),
@@ -94,6 +97,8 @@ void TF_Print_Form5::buildLanguageTable()
     t.add(QStringLiteral("B_Imprime"), QStringLiteral("hint"),
           {QStringLiteral("Imprimir o relatório"), QStringLiteral("Imprimir el informe"),
            QStringLiteral("Print the report")});
+    t.add(QStringLiteral("B_Exportar"), QStringLiteral("hint"),
+          {QStringLiteral("Exportar"), QStringLiteral("Exportar"), QStringLiteral("Export")});
     t.add(QStringLiteral("B_Envia"), QStringLiteral("hint"),
           {QStringLiteral("Enviar E-mail"), QStringLiteral("Enviar correo"), QStringLiteral("Send E-mail")});
     t.add(QStringLiteral("B_Sair"), QStringLiteral("hint"),

@@ -3,6 +3,7 @@
 #include "platform/app/Error.h"
 #include "platform/app/FormatSettings.h"
 #include "platform/db/DataSet.h"
+#include "platform/report/DisplayMask.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportError.h"
 #include "platform/xlsx/Workbook.h"
@@ -45,8 +46,12 @@ private:
     tdb::DataSet& m_registros;
 };
 
+// A cell of a typed field; a null leaves the cell empty, since 0 is a value
+// of its own (a term of 0 days is paid on sight).
 void escreverTipado(txlsx::Workbook& xls, int coluna, int linha, const tdb::Field& campo)
 {
+    if (campo.IsNull())
+        return;
     switch (campo.type()) {
     case tdb::FieldType::Float:
         xls.writeFloat(0, coluna, linha, campo.AsFloat());
@@ -61,44 +66,49 @@ void escreverTipado(txlsx::Workbook& xls, int coluna, int linha, const tdb::Fiel
         break;
     }
     case tdb::FieldType::DateTime:
-        xls.writeDateTime(0, coluna, linha, campo.IsNull() ? QDateTime() : campo.AsDateTime());
+        xls.writeDateTime(0, coluna, linha, campo.AsDateTime());
         break;
     default:
         xls.writeText(0, coluna, linha, campo.displayText());
     }
 }
 
-// How wide the text of a typed cell shows in a spreadsheet: numbers in the
-// general format (up to 11 characters), date-times in their number format.
-int larguraTipada(const tdb::Field& campo, bool soData)
+// The number format of a typed cell: a number shows through its field's
+// mask, a date without a time of day as a date, one with a time with its time.
+QString formatoTipado(const tdb::Field& campo)
 {
     switch (campo.type()) {
     case tdb::FieldType::Float:
-        return QString::number(campo.AsFloat(), 'g', 10).length();
     case tdb::FieldType::Integer:
-        return QString::number(campo.AsInteger()).length();
+        return formatoNumerico(campo.displayFormat(), false);
     case tdb::FieldType::DateTime:
-        return soData ? kFormatoData.length() : QString::fromLatin1(txlsx::Workbook::kDateTimeFormat).length();
+        return campo.AsDateTime().time() == QTime(0, 0) ? kFormatoData
+                                                         : QString::fromLatin1(txlsx::Workbook::kDateTimeFormat);
     default:
-        return campo.displayText().length();
+        return QString();
     }
 }
 
-// The date-time fields whose values all fall on midnight: they show as dates.
-std::vector<bool> camposSoData(tdb::DataSet& registros)
+// How wide the text of a typed cell shows in a spreadsheet: numbers through
+// their field's mask (in the general format up to 11 characters), date-times
+// in their number format.
+int larguraTipada(const tdb::Field& campo)
 {
-    std::vector<bool> soData(static_cast<size_t>(registros.fieldCount()), false);
-    for (int c = 0; c < registros.fieldCount(); ++c) {
-        if (registros.fieldDef(c).type != tdb::FieldType::DateTime)
-            continue;
-        bool todas = true;
-        for (int r = 0; r < registros.rowCount() && todas; ++r) {
-            const QVariant v = registros.value(r, c);
-            todas = v.isNull() || v.toDateTime().time() == QTime(0, 0);
-        }
-        soData[static_cast<size_t>(c)] = todas;
+    if (campo.IsNull())
+        return 0;
+    const QString mascara = campo.displayFormat();
+    switch (campo.type()) {
+    case tdb::FieldType::Float:
+        return mascara.isEmpty() ? QString::number(campo.AsFloat(), 'g', 10).length()
+                                 : trep::formatMask(mascara, campo.AsFloat()).length();
+    case tdb::FieldType::Integer:
+        return mascara.isEmpty() ? QString::number(campo.AsInteger()).length()
+                                 : trep::formatMask(mascara, campo.AsInteger()).length();
+    case tdb::FieldType::DateTime:
+        return formatoTipado(campo).length();
+    default:
+        return campo.displayText().length();
     }
-    return soData;
 }
 
 // The name a spreadsheet program gives its n-th sheet, in the clerk's language.
@@ -147,29 +157,28 @@ void gravarPlanilhaTipada(txlsx::Workbook& xls, tdb::DataSet& registros, const Q
     xls.renameSheet(vazia, nomePlanilhaVazia(vazia));
     xls.renameSheet(0, kNomePlanilha);
 
-    const std::vector<bool> soData = camposSoData(registros);
+    const std::vector<int> ordem = registros.displayOrder();
     PercursoRegistros percurso(registros);
-    const int campos = registros.fieldCount();
-    std::vector<int> larguras(static_cast<size_t>(campos), 0);
-    for (int coluna = 0; coluna < campos; ++coluna) {
-        const QString titulo = registros.field(coluna).displayName();
-        xls.writeText(0, coluna, 0, titulo);
-        larguras[static_cast<size_t>(coluna)] = titulo.length();
+    std::vector<int> larguras(ordem.size(), 0);
+    for (size_t coluna = 0; coluna < ordem.size(); ++coluna) {
+        const QString titulo = registros.field(ordem[coluna]).displayName();
+        xls.writeText(0, static_cast<int>(coluna), 0, titulo);
+        larguras[coluna] = titulo.length();
     }
     for (int linha = 1; !registros.eof(); registros.next(), ++linha) {
-        for (int coluna = 0; coluna < campos; ++coluna) {
-            const tdb::Field campo = registros.field(coluna);
-            const bool data = soData[static_cast<size_t>(coluna)];
-            escreverTipado(xls, coluna, linha, campo);
-            if (data)
-                xls.setCellFormat(0, coluna, linha, txlsx::CellFormat{kFormatoData, false});
-            int& largura = larguras[static_cast<size_t>(coluna)];
-            largura = std::max(largura, larguraTipada(campo, data));
+        for (size_t coluna = 0; coluna < ordem.size(); ++coluna) {
+            const tdb::Field campo = registros.field(ordem[coluna]);
+            const int c = static_cast<int>(coluna);
+            escreverTipado(xls, c, linha, campo);
+            const QString formato = campo.IsNull() ? QString() : formatoTipado(campo);
+            if (!formato.isEmpty())
+                xls.setCellFormat(0, c, linha, txlsx::CellFormat{formato, false});
+            larguras[coluna] = std::max(larguras[coluna], larguraTipada(campo));
         }
     }
     // Wide enough for every value, so no number or date shows as "###".
-    for (int coluna = 0; coluna < campos; ++coluna)
-        xls.setColumnWidth(0, coluna, larguras[static_cast<size_t>(coluna)] + kFolgaTipada);
+    for (size_t coluna = 0; coluna < ordem.size(); ++coluna)
+        xls.setColumnWidth(0, static_cast<int>(coluna), larguras[coluna] + kFolgaTipada);
     xls.save();
 }
 
@@ -192,6 +201,26 @@ void gravarPlanilhaDetectada(tdb::DataSet& registros, const QString& caminho, in
         }
     }
     xls.save(caminho);
+}
+
+QStringList tiposArquivo(int idioma)
+{
+    const QString planilha[] = {QStringLiteral("Pasta de trabalho do Excel (*.xlsx)"),
+                                QStringLiteral("Libro de Excel (*.xlsx)"), QStringLiteral("Excel Workbook (*.xlsx)")};
+    return {planilha[idioma >= 1 && idioma <= 3 ? idioma - 1 : 0], QStringLiteral("PDF (*.pdf)")};
+}
+
+QString formatoNumerico(const QString& mascara, bool brancoQuandoZero)
+{
+    QStringList secoes = mascara.split(QLatin1Char(';'));
+    for (QString& s : secoes)
+        s.replace(QStringLiteral("#,0"), QStringLiteral("#,##0"));
+    if (brancoQuandoZero) {
+        while (secoes.size() < 2)
+            secoes << QLatin1Char('-') + secoes.first();
+        secoes = secoes.mid(0, 2) << QString();
+    }
+    return secoes.join(QLatin1Char(';'));
 }
 
 QString nomeArquivoSugerido(const QStringList& partes, const QString& extensao)

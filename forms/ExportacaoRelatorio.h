@@ -29,12 +29,13 @@ namespace exportacao {
 // Sheet 0 is emptied and named "Relatório" and one empty sheet is appended,
 // named as a Portuguese spreadsheet names a new sheet ("Planilha2"), so a
 // workbook reused for n exports holds n empty sheets after the first.
-// Row 0 holds the fields' display names; row r the r-th row, each value typed
-// by its field: floats and integers as numbers, date-times as dates, anything
-// else as its display text. A null value is its type's zero (0, the zero
-// date-time, an empty text). A date-time field whose values all fall on
-// midnight shows as dates ("dd/mm/yyyy"); every column is as wide as its
-// title and its widest value. Then the workbook is saved to `caminho`.
+// The columns follow the dataset's display order. Row 0 holds the fields'
+// display names; row r the r-th row, each value typed by its field: floats and
+// integers as numbers shown through the field's display format (the value
+// keeps its precision), date-times as dates ("dd/mm/yyyy" when the value has
+// no time of day, else with its time), anything else as its display text. A
+// null value leaves its cell empty. Every column is as wide as its title and
+// its widest value as shown. Then the workbook is saved to `caminho`.
 void gravarPlanilhaTipada(txlsx::Workbook& xls, tdb::DataSet& registros, const QString& caminho);
 
 // The first `colunas` fields (all of them when 0) into a new one-sheet
@@ -43,6 +44,16 @@ void gravarPlanilhaTipada(txlsx::Workbook& xls, tdb::DataSet& registros, const Q
 // column grows to fit its title (+3) and its longest value (+10). Titles go in
 // with the first row, so no rows means no title row either.
 void gravarPlanilhaDetectada(tdb::DataSet& registros, const QString& caminho, int colunas);
+
+// The kinds of file a report is saved as, for a save dialog in language 1
+// (Portuguese), 2 (Spanish) or 3 (English): the workbook first, then PDF.
+QStringList tiposArquivo(int idioma);
+
+// A report's display mask ("#,0.00;-#,0.00") as a spreadsheet's number
+// format ("#,##0.00;-#,##0.00"), which shows the reader's own separators;
+// with `brancoQuandoZero` a zero shows nothing. An empty mask gives the
+// general format (empty).
+QString formatoNumerico(const QString& mascara, bool brancoQuandoZero);
 
 // A file name of its parts ("Reporting Matéria-Prima", "0 - Todas",
 // "01/03/2024 a 31/03/2024") joined by " - ", with every character a file

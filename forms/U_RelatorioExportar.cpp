@@ -83,7 +83,8 @@ TF_RelatorioExportar::~TF_RelatorioExportar() { FormDestroy(this); }
 
 void TF_RelatorioExportar::montarToolBar()
 {
-    B_Localiza->setText(QStringLiteral("&Salvar"));
+    // "&Sair" has the S: Alt+S on both would open neither.
+    B_Localiza->setText(QStringLiteral("Sal&var"));
     B_Localiza->setToolTip(QStringLiteral("Salvar"));
     B_Localiza->setIcon(glyphs::icon(glyphs::Glyph::Export));
     b_detalhe->hide();

@@ -163,7 +163,7 @@ int HostProgram::runModule(const tdb::ConnectionSettings& settings) const
         return 0;
     }
 
-    HostWindow window(plugin, database, settings.describe());
+    HostWindow window(plugin, database, settings.describe(), m_options.language);
     window.show();
     const QString openMode = m_options.open;
     if (!openMode.isEmpty())

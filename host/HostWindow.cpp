@@ -14,7 +14,8 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-HostWindow::HostWindow(HostPlugin& plugin, HostDatabase& database, const QString& describe, QWidget* parent)
+HostWindow::HostWindow(HostPlugin& plugin, HostDatabase& database, const QString& describe, int language,
+                       QWidget* parent)
     : QMainWindow(parent), m_plugin(plugin), m_database(database)
 {
     setObjectName(QStringLiteral("HostWindow"));
@@ -27,6 +28,7 @@ HostWindow::HostWindow(HostPlugin& plugin, HostDatabase& database, const QString
     m_language = new QComboBox(central);
     m_language->setObjectName(QStringLiteral("language"));
     m_language->addItems({QStringLiteral("1 - Português"), QStringLiteral("2 - Español"), QStringLiteral("3 - English")});
+    m_language->setCurrentIndex(qBound(1, language, m_language->count()) - 1);
     form->addRow(QStringLiteral("Idioma:"), m_language);
     layout->addLayout(form);
     auto* buttons = new QHBoxLayout;

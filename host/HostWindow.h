@@ -11,7 +11,10 @@ class QLabel;
 class HostWindow : public QMainWindow {
     Q_OBJECT
 public:
-    HostWindow(HostPlugin& plugin, HostDatabase& database, const QString& describe, QWidget* parent = nullptr);
+    // `language` (1 to 3) is the one the host handed the module at start; the
+    // language box shows it.
+    HostWindow(HostPlugin& plugin, HostDatabase& database, const QString& describe, int language,
+               QWidget* parent = nullptr);
 
 private:
     void open(bool modal);

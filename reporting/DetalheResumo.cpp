@@ -176,3 +176,15 @@ QStringList TextosAbrirAnalitico()
     return {QStringLiteral("Abrir o Analítico"), QStringLiteral("Abrir el Analítico"),
             QStringLiteral("Open the Analytical report")};
 }
+
+QString TextoSemAnalitico(int idioma)
+{
+    const QStringList textos{
+        QStringLiteral("Sem Analítico para esta linha: o Analítico filtra por uma faixa de prazo, e estas linhas estão "
+                       "fora de todas as faixas."),
+        QStringLiteral("Sin Analítico para esta línea: el Analítico filtra por un rango de plazo, y estas líneas están "
+                       "fuera de todos los rangos."),
+        QStringLiteral("No Analytical report for this line: it filters by one term bracket, and these lines lie "
+                       "outside every bracket.")};
+    return textos.value(idioma - 1, textos.first());
+}

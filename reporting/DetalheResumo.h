@@ -89,3 +89,6 @@ CabecalhoAnalitico CabecalhoDetalhe(TextosFiltroAnalitico textos, const VinculoA
 // (Portuguese), 2 (Spanish), 3 (English).
 QStringList TextosDetalharLinha();
 QStringList TextosAbrirAnalitico();
+// Where a drilled page has no link to the analytical report (a line outside
+// the brackets), why, in language 1 to 3.
+QString TextoSemAnalitico(int idioma);

@@ -1,5 +1,7 @@
 #include "reporting/PlanilhaResumo.h"
 
+#include "forms/ExportacaoRelatorio.h"
+
 #include "platform/app/FormatSettings.h"
 #include "platform/db/DataSet.h"
 #include "platform/report/DisplayMask.h"
@@ -272,15 +274,7 @@ QString nomeResumoPorPrazo() { return QStringLiteral("Resumo por Prazo de Pagame
 
 QString formatoNumerico(const QString& mascara, bool brancoQuandoZero)
 {
-    QStringList secoes = mascara.split(QLatin1Char(';'));
-    for (QString& s : secoes)
-        s.replace(QStringLiteral("#,0"), QStringLiteral("#,##0"));
-    if (brancoQuandoZero) {
-        while (secoes.size() < 2)
-            secoes << QLatin1Char('-') + secoes.first();
-        secoes = secoes.mid(0, 2) << QString();
-    }
-    return secoes.join(QLatin1Char(';'));
+    return exportacao::formatoNumerico(mascara, brancoQuandoZero);
 }
 
 void montar(DadosSintetico& dados, txlsx::Workbook& xls)

@@ -112,6 +112,56 @@ const TotalColuna kTotais[] = {
     {"VALOR_KG", "MEDIA_VALOR_KG_TOTAL_SEXO", "MEDIA_VALOR_KG_TOTAL_GERAL", true, false},
 };
 
+// The fields the report does not print as columns, as a clerk reads them.
+struct CampoFora {
+    const char* campo;
+    const char* rotulo;
+    const char* mascara;  // nullptr: codes and texts as they stand
+};
+
+const CampoFora kCamposFora[] = {
+    {"QUEBRA", "Bloco", nullptr},
+    {"TIPO", "Tipo (A = Abate, C = Compra)", nullptr},
+    {"SEXO", "Sexo", nullptr},
+    {"CODIGO_EMPRESA", "Empresa", nullptr},
+    {"NOTA", "Ordem / Nota (Id)", nullptr},
+    {"NUMERO_NOTA_ENTRADA", "Nota de Entrada", nullptr},
+    {"CODIGO_PRODUTO", "Produto", nullptr},
+    {"SEQUENCIAL_PRODUTO", "Produto (Sequencial)", nullptr},
+    {"QTDE_RECEPCAO", "Qtde Recebida", "#,0;-#,0"},
+    {"PESO_RECEPCAO", "Peso Recebido", "#,0.000;-#,0.000"},
+    {"VALOR_COMPRA", "Valor Acertado", "#,0.00;-#,0.00"},
+    {"P_USUARIO", "Usuário", nullptr},
+};
+
+// The sums the data carries per block (_TOTAL_SEXO) and overall
+// (_TOTAL_GERAL), named after their column; `media`: the average price over
+// the scope (MEDIA_ prefix).
+struct TotalExportado {
+    const char* prefixo;
+    const char* coluna;
+    bool media;
+};
+
+const TotalExportado kTotaisExportados[] = {
+    {"QUANTIDADE", "QTDE_NOTA", false},
+    {"PESO", "PESO_NOTA", false},
+    {"VALOR_UNITARIO", "VALOR_UNITARIO", false},
+    {"ARROBA_CABECA", "ARROBA_CABECA", false},
+    {"VALOR_COMPRA_BRUTO", "VALOR_COMPRA_BRUTO", false},
+    {"VALOR_ICMS", "VALOR_ICMS", false},
+    {"KM_NEGOCIADO", "KM_NEGOCIADO", false},
+    {"VALOR_FRETE", "VALOR_FRETE", false},
+    {"COMISSAO", "COMISSAO", false},
+    {"TOTAL", "TOTAL", false},
+    {"VALOR_CABECA", "VALOR_CABECA", false},
+    {"VALOR_ARROBA", "VALOR_ARROBA", false},
+    {"VALOR_KG", "VALOR_KG", false},
+    {"VALOR_CABECA", "VALOR_CABECA", true},
+    {"VALOR_ARROBA", "VALOR_ARROBA", true},
+    {"VALOR_KG", "VALOR_KG", true},
+};
+
 // A totals row. Totals are wider than the figures above them, and a totals
 // row has no rules: each figure may run left over the columns that print
 // nothing in the row, from `esquerda` or the end of the figure before it.
@@ -140,19 +190,31 @@ trep::DBCalc& LinhaTotais(trep::Band& banda, const GradeColunas& grade, bool ger
 
 void RB_Analitico::RotularCampos(tdb::DataSet& analitico)
 {
-    for (const auto& [campo, rotulo] : RotulosColunas())
+    const GradeColunas grade = GradeAnalitico();
+    QStringList ordem;
+    for (const auto& [campo, rotulo] : RotulosColunas()) {
         analitico.setDisplayLabel(campo, rotulo);
-    // The totals the report prints under the columns, by block and overall.
-    for (const TotalColuna& t : kTotais) {
-        if (t.media)
-            continue;
-        const QString coluna = GradeAnalitico().coluna(GradeAnalitico().indice(QString::fromLatin1(t.coluna))).titulo;
-        const bool media = QString::fromLatin1(t.porSexo).startsWith(QLatin1String("MEDIA_"));
-        const QString base = media ? QStringLiteral("Média ") + coluna : coluna;
-        analitico.setDisplayLabel(QString::fromLatin1(t.porSexo), base + QStringLiteral(" (Total do Bloco)"));
-        if (t.geral)
-            analitico.setDisplayLabel(QString::fromLatin1(t.geral), base + QStringLiteral(" (Total Geral)"));
+        ordem << campo;
     }
+    for (int i = 0; i < grade.quantidade(); ++i)
+        if (grade.coluna(i).mascara != kData)
+            analitico.setDisplayFormat(grade.coluna(i).campo, grade.coluna(i).mascara);
+    for (const CampoFora& c : kCamposFora) {
+        analitico.setDisplayLabel(QString::fromLatin1(c.campo), QString::fromUtf8(c.rotulo));
+        analitico.setDisplayFormat(QString::fromLatin1(c.campo), c.mascara ? QString::fromLatin1(c.mascara) : QString());
+    }
+    // The sums by block and overall of every column summed, and the average
+    // prices; the report prints some of them under their columns.
+    for (const TotalExportado& t : kTotaisExportados) {
+        const ColunaRelatorio& coluna = grade.coluna(grade.indice(QString::fromLatin1(t.coluna)));
+        const QString base = (t.media ? QStringLiteral("Média ") : QString()) + coluna.titulo;
+        const QString nome = QString::fromLatin1(t.media ? "MEDIA_" : "") + QString::fromLatin1(t.prefixo);
+        for (const auto& [escopo, rotulo] : {std::pair{"_TOTAL_SEXO", " (Total do Bloco)"}, std::pair{"_TOTAL_GERAL", " (Total Geral)"}}) {
+            analitico.setDisplayLabel(nome + QLatin1String(escopo), base + QLatin1String(rotulo));
+            analitico.setDisplayFormat(nome + QLatin1String(escopo), coluna.mascara);
+        }
+    }
+    analitico.setDisplayOrder(ordem);
 }
 
 RB_Analitico::RB_Analitico(DadosAnalitico& dados, const CabecalhoAnalitico& cabecalho)

@@ -40,9 +40,11 @@ public:
     // empty frame when it has none.
     void ppHeaderBand2BeforePrint();
 
-    // The report's column captions (and those of its totals) as the display
-    // labels of the analytical data's fields, so that an export titles its
-    // columns as the report does. Set them again after every run.
+    // Every field of the analytical data as an export shows it: the report's
+    // columns first, in its order, under its captions and with its display
+    // masks; then the other fields under labels a clerk reads (the totals
+    // named after their columns), numbers with their column's mask. Set them
+    // again after every run.
     static void RotularCampos(tdb::DataSet& analitico);
 
     static const QString Titulo;

@@ -1,5 +1,6 @@
 #include "reporting/RB_Detalhe.h"
 
+#include "platform/report/Memo.h"
 #include "platform/report/Region.h"
 #include "platform/report/SubReport.h"
 #include "reporting/DadosDetalhe.h"
@@ -21,6 +22,8 @@ constexpr trep::Align kCentro = trep::Align::Center;
 const trep::Font kTexto6 = trep::Font::arial(6);
 const trep::Font kTitulo6 = trep::Font::arial(6).bold();
 const trep::Font kTotal8 = trep::Font::arial(8).bold();
+const trep::Font kLink = trep::Font::arial(9).bold().colored(QColor(0, 70, 160));
+const trep::Font kSemLink = trep::Font::arial(8).italic();
 
 constexpr double kLinha = 3.0;
 constexpr double kTopoTexto = 0.35;
@@ -74,23 +77,33 @@ trep::Shape& BarraTitulo(trep::Container& destino, double topo, double largura, 
     return barra;
 }
 
-// A table under its bar: headings, one ruled row per line and the totals.
+// A table: its bar and headings, printed again at the top of every page its
+// lines run onto, one ruled row per line and the totals. The texts of the
+// `quebram` columns wrap at words and the row grows to hold them.
 void Tabela(trep::Region& regiao, const DataSetPipeline& pipeline, const GradeColunas& grade, const QString& barra,
-            const QStringList& somas)
+            const QStringList& somas, const QStringList& quebram)
 {
-    BarraTitulo(regiao, 1, grade.largura(), barra);
-    trep::ReportBody& corpo = regiao.addSubReport({0, 6, grade.largura(), 1}, &pipeline).body();
+    trep::ReportBody& corpo = regiao.addSubReport({0, 0, grade.largura(), 1}, &pipeline).body();
 
     trep::Band& titulo = corpo.title();
-    titulo.setHeight(3.6);
-    titulo.addHLine(0, 0, grade.largura(), GradeColunas::PesoRegra);
-    grade.titulos(titulo, 0.5, kAlturaTexto, kTitulo6);
-    grade.regras(titulo, 0, 3.6);
-    titulo.addHLine(0, 3.4, grade.largura(), GradeColunas::PesoRegra);
+    constexpr double topoTitulos = 6;
+    titulo.setHeight(topoTitulos + 3.6);
+    BarraTitulo(titulo, 1, grade.largura(), barra);
+    titulo.addHLine(0, topoTitulos, grade.largura(), GradeColunas::PesoRegra);
+    grade.titulos(titulo, topoTitulos + 0.5, kAlturaTexto, kTitulo6);
+    grade.regras(titulo, topoTitulos, 3.6);
+    titulo.addHLine(0, topoTitulos + 3.4, grade.largura(), GradeColunas::PesoRegra);
+    corpo.setReprintTitleOnNewPage(true);
 
     trep::Band& detalhe = corpo.detail();
     detalhe.setHeight(kLinha);
-    grade.campos(detalhe, kTopoTexto, kAlturaTexto, kTexto6);
+    for (int i = 0; i < grade.quantidade(); ++i) {
+        const ColunaRelatorio& c = grade.coluna(i);
+        if (quebram.contains(c.campo))
+            detalhe.addMemo(grade.celula(i, kTopoTexto, kAlturaTexto), c.campo, kTexto6).setAlignment(c.alinhamento);
+        else
+            grade.campo(detalhe, i, c.campo, kTopoTexto, kAlturaTexto, kTexto6);
+    }
     grade.regras(detalhe, 0, kLinha, true);
 
     trep::Band& total = corpo.summary();
@@ -138,10 +151,12 @@ RB_Detalhe::RB_Detalhe(DadosDetalhe& dados)
     MontarRodape();
 }
 
-void RB_Detalhe::Definir(const VinculoAnalitico& vinculo, const QString& textoAnalitico)
+void RB_Detalhe::Definir(const VinculoAnalitico& vinculo, const QString& textoAnalitico,
+                         const QString& textoSemAnalitico)
 {
     const bool analitico = TemAnalitico(vinculo);
-    m_analitico->setText(analitico ? textoAnalitico : QString());
+    m_analitico->setText(analitico ? textoAnalitico : textoSemAnalitico);
+    m_analitico->setFont(analitico ? kLink : kSemLink);
     m_report.definition().body().title().setLink(analitico ? QVariant::fromValue(PedidoAnalitico{vinculo}) : QVariant());
 }
 
@@ -166,18 +181,19 @@ void RB_Detalhe::MontarLink()
 {
     trep::Band& titulo = m_report.definition().body().title();
     titulo.setHeight(6);
-    m_analitico = &titulo.addLabel({0, 1, 80, 4}, QString(), trep::Font::arial(9).bold().colored(QColor(0, 70, 160)));
+    m_analitico = &titulo.addLabel({0, 1, LarguraUtil(), 4}, QString(), kLink);
 }
 
 void RB_Detalhe::MontarAbate(trep::Region& regiao)
 {
     Tabela(regiao, ppAbate, GradeAbate(), QStringLiteral("Abate"),
-           {"CABECAS", "PESO_VIVO", "PESO_MORTO", "VALOR", "PERCENTUAL"});
+           {"CABECAS", "PESO_VIVO", "PESO_MORTO", "VALOR", "PERCENTUAL"}, {"FORNECEDOR"});
 }
 
 void RB_Detalhe::MontarCompras(trep::Region& regiao)
 {
-    Tabela(regiao, ppCompras, GradeCompras(), QStringLiteral("Compras"), {"QTDE_NOTA", "PESO_NOTA", "VALOR", "PERCENTUAL"});
+    Tabela(regiao, ppCompras, GradeCompras(), QStringLiteral("Compras"), {"QTDE_NOTA", "PESO_NOTA", "VALOR", "PERCENTUAL"},
+           {"FORNECEDOR", "DESCRICAO_PRODUTO"});
 }
 
 void RB_Detalhe::MontarRodape()

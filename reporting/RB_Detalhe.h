@@ -33,8 +33,9 @@ public:
 
     trep::Report& report() { return m_report; }
 
-    // The line drilled and the text of the link, in the active language.
-    void Definir(const VinculoAnalitico& vinculo, const QString& textoAnalitico);
+    // The line drilled, the text of the link and, for a line that has no
+    // analytical report, the text that says why, in the active language.
+    void Definir(const VinculoAnalitico& vinculo, const QString& textoAnalitico, const QString& textoSemAnalitico);
 
     static const QString Titulo;
 

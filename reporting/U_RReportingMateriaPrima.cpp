@@ -746,9 +746,9 @@ void TF_RReportingMateriaPrima::B_ExportarClick(QObject*)
     dialogos.messageDlg(QStringLiteral("Relatório exportado com sucesso"), tapp::MsgType::Information, tapp::mbOK);
 }
 
-QStringList TF_RReportingMateriaPrima::TiposExportacao()
+QStringList TF_RReportingMateriaPrima::TiposExportacao() const
 {
-    return {QStringLiteral("Pasta de trabalho do Excel (*.xlsx)"), QStringLiteral("PDF (*.pdf)")};
+    return exportacao::tiposArquivo(IdiomaAtivo());
 }
 
 // "<report> - <company> - <period>.<ext>", the company as its list shows it.
@@ -874,7 +874,7 @@ void TF_RReportingMateriaPrima::DetalharResumo(const VinculoAnalitico& vinculo, 
     Detalhe.Executar(resumo, vinculo, empresa, &andamento);
     if (!m_rbDetalhe)
         m_rbDetalhe = std::make_unique<RB_Detalhe>(Detalhe);
-    m_rbDetalhe->Definir(vinculo, acAbrirAnalitico->text());
+    m_rbDetalhe->Definir(vinculo, acAbrirAnalitico->text(), TextoSemAnalitico(IdiomaAtivo()));
     trep::Report& relatorio = m_rbDetalhe->report();
     Montar(relatorio, andamento);
     andamento.finish();

@@ -149,7 +149,7 @@ public:
     // analytical report: its lines) or as PDF, as the clerk picks the file's
     // type in the save dialog, which proposes "<report> - <company> - <period>".
     void B_ExportarClick(QObject* sender);
-    static QStringList TiposExportacao();
+    QStringList TiposExportacao() const;
     QString NomeExportacao(int estilo, const QString& extensao) const;
 
 protected:

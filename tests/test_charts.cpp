@@ -10,6 +10,7 @@
 #include "platform/report/Chart.h"
 #include "platform/report/Document.h"
 #include "platform/report/FontMeasure.h"
+#include "platform/report/PagePainter.h"
 #include "platform/report/Report.h"
 #include "reporting/DadosGraficos.h"
 #include "reporting/DadosSintetico.h"
@@ -22,11 +23,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 
 namespace {
@@ -201,6 +205,94 @@ TEST(ChartGeometry, NoValueTextLiesOverAMarkABarOrAnotherText)
         SCOPED_TRACE(c.nome);
         EsperarRotulosLivres(Geometria(c.estilo, c.dados, quadro), c.dados, quadro);
     }
+}
+
+// Read from the top down, a category's value texts name their points in the
+// points' order, however close the points lie and whatever the order of the
+// series; and every line's text reads on white as body text does.
+TEST(ChartGeometry, ValueTextsKeepTheirPointsOrderAndReadOnWhite)
+{
+    const auto serie = [](std::initializer_list<double> v) {
+        std::vector<std::optional<double>> valores;
+        for (double x : v)
+            valores.push_back(x);
+        return valores;
+    };
+    const QColor palido(176, 176, 176);
+    struct Caso {
+        const char* nome;
+        ChartData dados;
+    };
+    const Caso casos[] = {
+        // TOURO ends a little above VACA, VACA's series comes first.
+        {"two kinds a few reais apart",
+         {{"10/2026", "11/2026", "12/2026"},
+          {{"BOI", Qt::black, serie({300, 305, 306}), {"", "", "306,00"}},
+           {"VACA", QColor(128, 128, 128), serie({210, 214, 217.45}), {"", "", "217,45"}},
+           {"TOURO", QColor(0, 0, 128), serie({224, 222, 220.99}), {"", "", "220,99"}},
+           {"BÚFALA", palido, serie({190, 195, 199}), {"", "", "199,00"}}}}},
+        // Four kinds ending within a real, listed from the lowest.
+        {"four ends within a real",
+         {{"11/2026", "12/2026"},
+          {{"A", palido, serie({200, 218.1}), {"", "218,10"}},
+           {"B", Qt::black, serie({201, 218.4}), {"", "218,40"}},
+           {"C", QColor(128, 0, 0), serie({202, 218.7}), {"", "218,70"}},
+           {"D", QColor(0, 100, 0), serie({203, 219.0}), {"", "219,00"}}}}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const ChartGeometry g = Geometria(trep::Chart::Style::Lines, c.dados, {10, 20, 180, 74});
+        std::map<int, std::vector<std::pair<double, QString>>> pontos, textos;  // per category, by height
+        for (const ChartGeometry::Point& p : g.points) {
+            const QString rotulo = c.dados.series[size_t(p.series)].labels.value(p.category);
+            if (!rotulo.isEmpty())
+                pontos[p.category].push_back({p.position.y(), rotulo});
+        }
+        for (const ChartGeometry::Text& t : g.texts)
+            if (t.role == ChartGeometry::Text::ValueLabel)
+                for (const ChartGeometry::Point& p : g.points)
+                    if (p.series == t.series && std::abs(p.position.x() - t.frame.center().x()) < 1e-6)
+                        textos[p.category].push_back({t.frame.center().y(), t.text});
+        ASSERT_FALSE(pontos.empty());
+        for (auto& [categoria, lista] : pontos) {
+            std::sort(lista.begin(), lista.end());
+            std::sort(textos[categoria].begin(), textos[categoria].end());
+            QStringList esperado, obtido;
+            for (const auto& p : lista)
+                esperado << p.second;
+            for (const auto& t : textos[categoria])
+                obtido << t.second;
+            EXPECT_EQ(obtido, esperado) << "category " << categoria;
+        }
+    }
+    // Drawn on a page: every text of the chart of four kinds, the pale one
+    // included, reads on white.
+    trep::Report relatorio;
+    relatorio.definition().body().detail().setHeight(80);
+    relatorio.definition().body().detail().addChart({10, 2, 180, 74}, trep::Chart::Style::Lines).setData(casos[0].dados);
+    const std::shared_ptr<const trep::Document> doc = relatorio.prepare();
+    ASSERT_EQ(doc->pageCount(), 1);
+    const trep::Page& pagina = doc->page(0);
+    ASSERT_GE(pagina.find(QStringLiteral("199,00")), 0);
+    const QString pasta = qEnvironmentVariable("RM_SCREENSHOT_DIR");
+    if (!pasta.isEmpty()) {
+        QImage imagem(QSize(860, 480), QImage::Format_RGB32);
+        imagem.fill(Qt::white);
+        QPainter pintor(&imagem);
+        trep::PagePainter(*doc, pintor, 4.0).paint(0);
+        pintor.end();
+        imagem.save(QDir(pasta).filePath(QStringLiteral("chart_line_labels.png")));
+    }
+    for (size_t i = 0; i < pagina.texts.size(); ++i)
+        EXPECT_GE(trep::contrastRatio(doc->fonts().at(pagina.texts[i].font).color, Qt::white), 4.5)
+            << pagina.textAt(i).toStdString();
+    for (const QColor& cor : {palido, QColor(128, 128, 128), QColor(0, 0, 128), QColor(Qt::gray), QColor(Qt::yellow)}) {
+        SCOPED_TRACE(cor.name().toStdString());
+        EXPECT_GE(trep::contrastRatio(trep::readableOnWhite(cor), Qt::white), 4.5);
+        EXPECT_NEAR(trep::readableOnWhite(cor).hue(), cor.hue(), 2);
+    }
+    EXPECT_EQ(trep::readableOnWhite(QColor(0, 0, 128)), QColor(0, 0, 128)) << "a dark colour stays as it is";
+    EXPECT_NEAR(trep::contrastRatio(Qt::black, Qt::white), 21.0, 1e-9);
 }
 
 TEST(ChartGeometry, TheValueAxisNamesItsUnitOverItsTicks)
@@ -410,6 +502,13 @@ TEST(GraficosResumo, ThePageFollowsTheSummaryOnlyWhenAskedFor)
     EXPECT_GE(doc->page(ultima).find(QStringLiteral("Página %1 de %2").arg(ultima + 1).arg(ultima + 1)), 0);
     for (const char* texto : {"03/2024", "04/2023", "2.500", "1.200", "300,00", "250,00", "BOI", "VACA", "À Vista"})
         EXPECT_GE(doc->page(ultima).find(QString::fromUtf8(texto)), 0) << texto;
+    // Every text on white reads as body text does (white ones sit on the black bars).
+    const trep::Page& pagina = doc->page(ultima);
+    for (size_t i = 0; i < pagina.texts.size(); ++i) {
+        const QColor cor = doc->fonts().at(pagina.texts[i].font).color;
+        if (cor != QColor(Qt::white))
+            EXPECT_GE(trep::contrastRatio(cor, Qt::white), 4.5) << pagina.textAt(i).toStdString();
+    }
 
     relatorio.DefinirGraficos(nullptr);
     EXPECT_EQ(relatorio.report().prepare()->pageCount(), semGraficos);

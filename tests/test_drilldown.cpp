@@ -12,6 +12,8 @@
 #include "platform/db/Query.h"
 #include "platform/lang/LangDispatcher.h"
 #include "platform/report/DisplayMask.h"
+#include "platform/report/Document.h"
+#include "platform/report/FontMeasure.h"
 #include "platform/report/Report.h"
 #include "platform/report/Viewer.h"
 #include "reporting/Centavos.h"
@@ -51,7 +53,19 @@ namespace {
 using Janela = TF_RReportingMateriaPrima;
 using Tipo = VinculoAnalitico::Tipo;
 
-const QDate kHoje = QDate::currentDate();
+// The demo's history ends here and the periods are taken from it, so what a
+// page holds does not move with the day the tests run.
+const QDate kHoje(2026, 12, 14);
+
+// The texts of every page of a document.
+std::vector<QString> TextosDeTodasAsPaginas(const trep::Document& documento)
+{
+    std::vector<QString> textos;
+    for (int i = 0; i < documento.pageCount(); ++i)
+        for (const QString& t : documento.page(i).allTexts())
+            textos.push_back(t);
+    return textos;
+}
 
 // ---- The demo plant the module opens ---------------------------------------------
 
@@ -61,6 +75,7 @@ plantdb::DemoOptions OpcoesDemo()
     options.companies = 2;
     options.years = 0.25;
     options.scale = 0.5;
+    options.today = kHoje;
     return options;
 }
 
@@ -671,6 +686,93 @@ void Retrato(QWidget& janela, const QString& nome)
     imagem.save(QDir(pasta).filePath(nome + QStringLiteral(".png")));
 }
 
+// ---- The drilled page's layout ---------------------------------------------------
+
+// A drilled page of many purchases: every page shows the block's bar and
+// headings over its lines, and a long supplier's name wraps inside its
+// column instead of being cut; a line outside the brackets says why its page
+// has no link.
+TEST(DetalhePagina, EveryPageRepeatsItsBlocksHeadingsAndNamesWrapInsideTheirColumn)
+{
+    DadosDetalhe dados;
+    dados.Q_Cabecalho.setRows({{QStringLiteral("1 - FRIGORIFICO UM LTDA"), QStringLiteral("15/10/2026 a 14/12/2026"),
+                                QStringLiteral("Compras: 1003 - SEBO BOVINO")}});
+    dados.Q_Cabecalho.open();
+    dados.Q_DetalheAbate.setRows({});
+    dados.Q_DetalheAbate.open();
+    const QStringList nomes{QStringLiteral("DISTRIBUIDORA DE CARNES RIBEIRÃO PRETO LTDA"),
+                            QStringLiteral("FRIGORÍFICO PATOS DE MINAS LTDA"), QStringLiteral("JOÃO")};
+    std::vector<std::vector<QVariant>> compras;
+    for (int i = 0; i < 120; ++i)
+        compras.push_back({1, QDateTime(QDate(2026, 12, 1), QTime(0, 0)), 1000 + i, nomes.at(i % nomes.size()),
+                           QStringLiteral("1003"), QStringLiteral("SEBO BOVINO INDUSTRIAL DE PRIMEIRA QUALIDADE"), 28,
+                           10, 1234.5, 4321.09, 100.0 / 120});
+    dados.Q_DetalheCompras.setRows(std::move(compras));
+    dados.Q_DetalheCompras.open();
+
+    VinculoAnalitico produto;
+    produto.tipo = Tipo::Produto;
+    produto.CodigoProduto = QStringLiteral("1003");
+    RB_Detalhe pagina(dados);
+    pagina.Definir(produto, QStringLiteral("Abrir o Analítico"), TextoSemAnalitico(1));
+    const std::shared_ptr<const trep::Document> doc = pagina.report().prepare();
+    ASSERT_GE(doc->pageCount(), 2);
+    for (int i = 0; i < doc->pageCount(); ++i) {
+        SCOPED_TRACE(testing::Message() << "page " << i + 1);
+        for (const char* titulo : {"Compras", "Recepção", "Nota", "Fornecedor", "Produto", "Prazo", "Quantidade", "Peso",
+                                   "Valor", "%"})
+            EXPECT_GE(doc->page(i).find(QString::fromUtf8(titulo)), 0) << titulo;
+    }
+    // Each name whole, its words in order over the lines it wraps to, every
+    // line within its frame.
+    const trep::Page& primeira = doc->page(0);
+    QStringList linhasDoNome;
+    for (size_t i = 0; i < primeira.texts.size(); ++i) {
+        const trep::TextRun& run = primeira.texts[i];
+        const QString texto = primeira.textAt(i);
+        if (!QStringLiteral("DISTRIBUIDORA DE CARNES RIBEIRÃO PRETO LTDA").contains(texto) || texto.size() < 4)
+            continue;
+        linhasDoNome << texto;
+        trep::FontMeasure medida(doc->fonts().at(run.font));
+        EXPECT_LE(medida.width(texto), run.w + 1e-3) << texto.toStdString();
+        if (linhasDoNome.join(QLatin1Char(' ')) == nomes.first())
+            break;
+    }
+    EXPECT_EQ(linhasDoNome.join(QLatin1Char(' ')), nomes.first());
+    EXPECT_GT(linhasDoNome.size(), 1) << "the name does not fit one line of its column";
+    EXPECT_GE(primeira.find(QStringLiteral("Abrir o Analítico")), 0);
+
+    const QString pasta = qEnvironmentVariable("RM_SCREENSHOT_DIR");
+    if (!pasta.isEmpty()) {
+        // The second page as the preview paints it in a 1024-pixel window.
+        trep::Viewer viewer;
+        viewer.resize(1024 - 40, 640);
+        viewer.setDocument(doc);
+        viewer.gotoPage(2);
+        viewer.grab().save(QDir(pasta).filePath(QStringLiteral("drill_page_2.png")));
+    }
+
+    VinculoAnalitico fora;
+    fora.tipo = Tipo::Prazo;
+    fora.ForaDasFaixas = true;
+    pagina.Definir(fora, QStringLiteral("Abrir o Analítico"), TextoSemAnalitico(1));
+    const std::shared_ptr<const trep::Document> semLink = pagina.report().prepare();
+    EXPECT_GE(semLink->page(0).find(TextoSemAnalitico(1)), 0);
+    if (!pasta.isEmpty()) {
+        trep::Viewer viewer;
+        viewer.resize(1024 - 40, 400);
+        viewer.setDocument(semLink);
+        viewer.grab().save(QDir(pasta).filePath(QStringLiteral("drill_page_outside_brackets.png")));
+    }
+    EXPECT_LT(semLink->page(0).find(QStringLiteral("Abrir o Analítico")), 0);
+    for (const trep::LinkArea& l : semLink->page(0).links)
+        EXPECT_NE(l.target.metaType(), QMetaType::fromType<PedidoAnalitico>());
+    for (int idioma : {1, 2, 3})
+        EXPECT_FALSE(TextoSemAnalitico(idioma).isEmpty());
+    EXPECT_NE(TextoSemAnalitico(2), TextoSemAnalitico(1));
+    EXPECT_NE(TextoSemAnalitico(3), TextoSemAnalitico(1));
+}
+
 class DetalheJanela : public Detalhe {
 protected:
     Janela& Abrir()
@@ -713,7 +815,7 @@ protected:
                                aberto.abriu = true;
                                if (preview.ppViewer1->document()) {
                                    aberto.titulo = preview.ppViewer1->document()->title;
-                                   aberto.textos = preview.ppViewer1->document()->page(0).allTexts();
+                                   aberto.textos = TextosDeTodasAsPaginas(*preview.ppViewer1->document());
                                }
                                aberto.linhas = Linhas(janela->Analitico.Q_Analitico);
                                aberto.json = QJsonDocument(JsonAnalitico(janela->Analitico)).toJson();
@@ -760,7 +862,7 @@ TEST_F(DetalheJanela, AClickOnALineOpensItsDrilledPageWhoseLinkOpensTheAnalytica
                 trep::Viewer& v = *pagina.ppViewer1;
                 passo.detalhe.abriu = true;
                 passo.detalhe.titulo = v.document()->title;
-                passo.detalhe.textos = v.document()->page(0).allTexts();
+                passo.detalhe.textos = TextosDeTodasAsPaginas(*v.document());
                 passo.abate = QJsonDocument(DataSetParaJson(j.Detalhe.Q_DetalheAbate)).toJson();
                 passo.compras = QJsonDocument(DataSetParaJson(j.Detalhe.Q_DetalheCompras)).toJson();
                 dicas << v.linkToolTip();
@@ -859,7 +961,7 @@ TEST_F(DetalheJanela, TabArrowsAndEnterOpenTheChosenLineInTheActiveLanguage)
         QuandoAbrir pagina([&] { return PreviewAberto(j, &preview); }, [&](TF_Preview& p) {
             trep::Viewer& v = *p.ppViewer1;
             detalhe.abriu = true;
-            detalhe.textos = v.document()->page(0).allTexts();
+            detalhe.textos = TextosDeTodasAsPaginas(*v.document());
             dicaDetalhe = v.linkToolTip();
             Retrato(p, QStringLiteral("drill_page_product"));
             // From the zoom list, Tab reaches the page's one link; Enter opens it.

@@ -310,16 +310,17 @@ TEST_F(ExportacaoPlanilha, EveryCellIsWrittenWithItsFieldsType)
         {1, 1, "n", 1234.5},
         {1, 2, "d", QStringLiteral("2026-12-14T10:30:15")},
         {1, 3, "s", QStringLiteral("Fazenda São João – Açaí")},
-        {2, 0, "n", 0.0},
-        {2, 1, "n", 0.0},
-        {2, 2, "d", QStringLiteral("1900-01-00T00:00:00")},
-        {2, 3, "none", QJsonValue()},  // the empty text leaves the cell empty
+        // A null leaves its cell empty: 0 would be a value of its own.
+        {2, 0, "none", QJsonValue()},
+        {2, 1, "none", QJsonValue()},
+        {2, 2, "none", QJsonValue()},
+        {2, 3, "none", QJsonValue()},
         {3, 0, "n", 5000000000.0},
         {3, 1, "n", -0.125},
         {3, 2, "d", QStringLiteral("2024-02-29T00:00:00")},
         {3, 3, "s", QStringLiteral("00123")},
     };
-    EXPECT_EQ(std::size(esperadas) - 1, p.celulas.size());
+    EXPECT_EQ(std::size(esperadas) - 4, p.celulas.size());
     for (const auto& e : esperadas) {
         SCOPED_TRACE(testing::Message() << "row " << e.linha << " column " << e.coluna);
         EXPECT_EQ(QString::fromLatin1(e.tipo), p.em(e.linha, e.coluna).tipo);
@@ -353,9 +354,12 @@ TEST_F(ExportacaoPlanilha, ColumnsFitTheirValuesAndDatesWithoutATimeShowAsDates)
     const auto planilhas = lerPlanilhas(arquivo);
     ASSERT_EQ(2u, planilhas.size());
     const Planilha& p = planilhas[0];
+    // Each date shows its time of day only when it has one, whatever the
+    // other dates of its column.
     EXPECT_EQ(QStringLiteral("dd/mm/yyyy"), p.em(1, 0).formato);
     EXPECT_EQ(QStringLiteral("dd/mm/yyyy hh:mm:ss"), p.em(1, 1).formato);
-    EXPECT_EQ(QStringLiteral("dd/mm/yyyy hh:mm:ss"), p.em(2, 1).formato);
+    EXPECT_EQ(QStringLiteral("dd/mm/yyyy"), p.em(2, 1).formato);
+    EXPECT_EQ(QStringLiteral("none"), p.em(2, 0).tipo) << "a null date leaves its cell empty";
     // Each column is wider than its title and its widest value as shown.
     const struct {
         int coluna;
@@ -368,6 +372,58 @@ TEST_F(ExportacaoPlanilha, ColumnsFitTheirValuesAndDatesWithoutATimeShowAsDates)
         EXPECT_GT(p.larguras.at(l.coluna), l.texto);
         EXPECT_LT(p.larguras.at(l.coluna), l.texto + 5);
     }
+}
+
+// The columns come in the dataset's display order under their labels, each
+// number through its field's display format (the value whole), so a
+// spreadsheet shows what the report prints.
+TEST_F(ExportacaoPlanilha, NumbersShowTheirFieldsDisplayFormatInTheDisplayOrder)
+{
+    tdb::DataSet linhas;
+    linhas.setFields({{QStringLiteral("CODIGO"), tdb::FieldType::Integer, QString(), 0},
+                      {QStringLiteral("ARROBA_CABECA"), tdb::FieldType::Float, QStringLiteral("@ / Cab"), 0},
+                      {QStringLiteral("PESO"), tdb::FieldType::Float, QStringLiteral("Peso"), 0},
+                      {QStringLiteral("PRAZO"), tdb::FieldType::Integer, QStringLiteral("Prazo"), 0}});
+    linhas.setRows({{7, 12.4015238095238, 1234.5, 28}, {8, 0.125, QVariant(), QVariant()}});
+    linhas.open();
+    linhas.setDisplayFormat(QStringLiteral("ARROBA_CABECA"), QStringLiteral("#,0.00;-#,0.00"));
+    linhas.setDisplayFormat(QStringLiteral("PESO"), QStringLiteral("#,0.000;-#,0.000"));
+    linhas.setDisplayFormat(QStringLiteral("PRAZO"), QStringLiteral("#,0;-#,0"));
+    linhas.setDisplayOrder({QStringLiteral("PRAZO"), QStringLiteral("ARROBA_CABECA")});
+    Roteiro usuario({tapp::mbNo});
+    const QString arquivo = caminho(QStringLiteral("formatos.xlsx"));
+    janela.exportar_excel2(&linhas, arquivo);
+
+    const auto planilhas = lerPlanilhas(arquivo);
+    ASSERT_EQ(2u, planilhas.size());
+    const Planilha& p = planilhas[0];
+    const struct {
+        int linha, coluna;
+        const char* tipo;
+        QJsonValue valor;
+        const char* formato;
+    } esperadas[] = {
+        {0, 0, "s", QStringLiteral("Prazo"), ""},
+        {0, 1, "s", QStringLiteral("@ / Cab"), ""},
+        {0, 2, "s", QStringLiteral("CODIGO"), ""},
+        {0, 3, "s", QStringLiteral("Peso"), ""},
+        {1, 0, "n", 28.0, "#,##0;-#,##0"},
+        {1, 1, "n", 12.4015238095238, "#,##0.00;-#,##0.00"},
+        {1, 2, "n", 7.0, ""},  // no format: a code as it stands
+        {1, 3, "n", 1234.5, "#,##0.000;-#,##0.000"},
+        {2, 0, "none", QJsonValue(), ""},
+        {2, 1, "n", 0.125, "#,##0.00;-#,##0.00"},
+        {2, 3, "none", QJsonValue(), ""},
+    };
+    for (const auto& e : esperadas) {
+        SCOPED_TRACE(testing::Message() << "row " << e.linha << " column " << e.coluna);
+        EXPECT_EQ(QString::fromLatin1(e.tipo), p.em(e.linha, e.coluna).tipo);
+        EXPECT_EQ(e.valor, p.em(e.linha, e.coluna).valor);
+        EXPECT_EQ(QString::fromLatin1(e.formato), p.em(e.linha, e.coluna).formato);
+    }
+    // "1.234,500" is wider than the general "1234.5".
+    ASSERT_TRUE(p.larguras.count(3));
+    EXPECT_GT(p.larguras.at(3), QStringLiteral("1.234,500").size());
 }
 
 TEST_F(ExportacaoPlanilha, EachExportOfTheWindowAppendsOneMoreEmptySheet)
@@ -844,7 +900,7 @@ TEST_F(JanelaExportar, LooksAsDesignedAndKeepsAHiddenPrintWindow)
     EXPECT_EQ(QStringLiteral("F_RelatorioExportar"), janela.objectName());
     EXPECT_EQ(QStringLiteral("Exportar"), janela.windowTitle());
     EXPECT_EQ(QSize(489, 168), janela.size());
-    EXPECT_EQ(QStringLiteral("&Salvar"), janela.B_Localiza->text());
+    EXPECT_EQ(QStringLiteral("Sal&var"), janela.B_Localiza->text());
     EXPECT_EQ(QStringLiteral("Salvar"), janela.B_Localiza->toolTip());
     EXPECT_TRUE(janela.B_Localiza->isVisible());
     EXPECT_FALSE(janela.b_detalhe->isVisible());
@@ -915,7 +971,7 @@ TEST_F(JanelaExportar, SaveWritesTheSelectedFormatAtThePath)
     ASSERT_EQ(3u, planilhas.size());
     EXPECT_EQ(QJsonValue(QStringLiteral("nome")), planilhas[0].em(0, 1).valor);
     EXPECT_EQ(QJsonValue(450.5), planilhas[0].em(1, 2).valor);
-    EXPECT_EQ(QJsonValue(0.0), planilhas[0].em(2, 2).valor) << "null float written as 0";
+    EXPECT_EQ(QStringLiteral("none"), planilhas[0].em(2, 2).tipo) << "a null float leaves its cell empty";
     EXPECT_EQ(QJsonValue(QStringLiteral("Sítio Três Marias")), planilhas[0].em(2, 1).valor);
 }
 

@@ -1,11 +1,15 @@
 // The host program's start-up, run in this process the way main() runs it:
 // started from a desktop, an error must reach the person in a message box,
 // not only standard error.
+#include "HostDatabase.h"
+#include "HostPlugin.h"
 #include "HostProgram.h"
+#include "HostWindow.h"
 
 #include "main/TestMain.h"
 #include "platform/app/Dialogs.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <gtest/gtest.h>
 
@@ -54,6 +58,19 @@ TEST(HostStartup, ErrorsAreShownInAMessageBoxWhenThereIsADisplay)
                 EXPECT_TRUE(pedidos[0].text.contains(c.mensagem)) << pedidos[0].text.toStdString();
             }
         }
+    }
+}
+
+// The language box shows the language the host started the module in.
+TEST(HostWindowLanguage, TheLanguageBoxShowsTheLanguageGivenAtStart)
+{
+    HostPlugin plugin;
+    HostDatabase database;
+    for (const auto& [idioma, texto] : {std::pair{1, "1 - Português"}, std::pair{2, "2 - Español"}, std::pair{3, "3 - English"}}) {
+        HostWindow janela(plugin, database, QStringLiteral("plant"), idioma);
+        const auto* caixa = janela.findChild<QComboBox*>(QStringLiteral("language"));
+        ASSERT_NE(caixa, nullptr);
+        EXPECT_EQ(caixa->currentText(), QString::fromUtf8(texto));
     }
 }
 

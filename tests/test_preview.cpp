@@ -223,6 +223,7 @@ TEST_F(PreviewTest, KeysInThePageFieldScrollAndTurnPages)
         {"Ctrl+Home", Qt::Key_Home, Qt::ControlModifier, 1, At::Top, 0},
         {"PageUp at the start of the report", Qt::Key_PageUp, Qt::NoModifier, 1, At::Top, 0},
         {"Ctrl+Shift+End is not Ctrl alone", Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier, 1, At::Bottom, 0},
+        {"Ctrl+Home on the first page scrolled down", Qt::Key_Home, Qt::ControlModifier, 1, At::Top, 0},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);

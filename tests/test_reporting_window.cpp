@@ -6,6 +6,10 @@
 #include "forms/NumEdit.h"
 #include "forms/SpeedButton.h"
 #include "forms/U_Preview.h"
+#include "errors/U_Erro.h"
+#include "forms/U_RelatorioExportar.h"
+#include "lookup/C_PesquisaGlobal.h"
+#include "lookup/C_PesquisaGlobal2.h"
 #include "lookup/C_PesquisaGlobal5.h"
 #include "main/TestMain.h"
 #include "plantdb/PlantDb.h"
@@ -21,6 +25,7 @@
 #include "reporting/JanelaRelatorios.h"
 #include "reporting/ReportJson.h"
 #include "reporting/U_RReportingMateriaPrima.h"
+#include "support/Accelerators.h"
 #include "support/DialogAnswers.h"
 #include "support/GridCells.h"
 #include "support/ModulePlant.h"
@@ -1024,6 +1029,32 @@ TEST_F(ReportingWindowTest, TheToolbarFollowsTheLanguageAndTheCaptionStays)
     EXPECT_EQ(j.B_Visualiza->text(), QStringLiteral("&Visualiza"));
 }
 
+// In each language every caption of a window takes an accelerator of its
+// own: two captions on one letter would leave Alt+letter opening neither.
+TEST_F(ReportingWindowTest, NoTwoCaptionsOfAWindowShareAnAcceleratorInAnyLanguage)
+{
+    Janela& j = Abrir();
+    TF_Preview preview(&j);
+    TF_RelatorioExportar exportar;
+    std::vector<std::pair<const char*, QWidget*>> janelas{
+        {"reporting", &j}, {"preview", &preview}, {"export", &exportar}, {"lookup", F_PesquisaGlobal},
+        {"lookup 2", F_PesquisaGlobal2}, {"lookup 5", F_PesquisaGlobal5}, {"error", F_Erro}};
+    const struct {
+        int idioma;
+        const char* exportar;
+    } casos[] = {{1, "E&xportar"}, {2, "E&xportar"}, {3, "&Export"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.idioma);
+        DataModule_Library->siLangDispatcher_Main->setActiveLanguage(c.idioma);
+        EXPECT_EQ(j.B_Exportar->text(), QString::fromUtf8(c.exportar));
+        for (const auto& [nome, janela] : janelas) {
+            ASSERT_NE(janela, nullptr) << nome;
+            EXPECT_EQ(testsupport::acceleratorClashes(janela), QStringList()) << nome;
+        }
+    }
+    DataModule_Library->siLangDispatcher_Main->setActiveLanguage(1);
+}
+
 // ---- Charts and the workbook ----------------------------------------------------
 
 TEST_F(ReportingWindowTest, GraficosHandsTheTwelveMonthsToTheSummary)
@@ -1136,6 +1167,35 @@ TEST_F(ReportingWindowTest, ImprimeAfterAPdfExportAsksThePrintDialogAndLeavesThe
 
 // The save dialog proposes a name of what the file holds and offers both
 // types; the type the clerk picks decides what is written.
+// The save dialog names the kinds of file in the module's language.
+TEST_F(ReportingWindowTest, ExportarNamesTheKindsOfFileInTheModulesLanguage)
+{
+    Janela& j = Abrir(false);
+    j.cxDataInicial->SetDate(kHoje.addDays(-60));
+    const struct {
+        int idioma;
+        QStringList tipos;
+    } casos[] = {
+        {1, {QStringLiteral("Pasta de trabalho do Excel (*.xlsx)"), QStringLiteral("PDF (*.pdf)")}},
+        {2, {QStringLiteral("Libro de Excel (*.xlsx)"), QStringLiteral("PDF (*.pdf)")}},
+        {3, {QStringLiteral("Excel Workbook (*.xlsx)"), QStringLiteral("PDF (*.pdf)")}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.idioma);
+        DataModule_Library->siLangDispatcher_Main->setActiveLanguage(c.idioma);
+        tapp::Dialogs::instance().clearHistory();
+        tapp::Dialogs::instance().setNextSaveFileName(QString());  // the clerk cancels
+        QTest::mouseClick(j.B_Exportar, Qt::LeftButton);
+        EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+        QStringList oferecidos;
+        for (const tapp::DialogRequest& r : tapp::Dialogs::instance().history())
+            if (r.kind == tapp::DialogRequest::SaveFile)
+                oferecidos = r.filters;
+        EXPECT_EQ(oferecidos, c.tipos);
+    }
+    DataModule_Library->siLangDispatcher_Main->setActiveLanguage(1);
+}
+
 TEST_F(ReportingWindowTest, ExportarProposesReportCompanyAndPeriodAndWritesTheChosenType)
 {
     Janela& j = Abrir(false);

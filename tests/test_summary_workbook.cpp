@@ -389,40 +389,49 @@ QJsonObject LerJson(const QString& arquivo)
 // value rounded to the digits shown (general format), dates in the day's
 // format with the time of day only where the column has one, texts as they
 // stand. A null number shows 0, a null text nothing.
-void EsperarCelula(const QString& mostrado, const QJsonValue& valor, tdb::FieldType tipo, bool soData)
+// A cell as Calc shows it under pt-BR: a null as an empty cell, a number
+// through its field's display mask (the general format without one), a date
+// with its time of day only when it has one.
+void EsperarCelula(const QString& mostrado, const QJsonValue& valor, tdb::FieldType tipo, const QString& mascara)
 {
+    if (valor.isNull()) {
+        EXPECT_EQ(mostrado, QString());
+        return;
+    }
     switch (tipo) {
     case tdb::FieldType::Float:
     case tdb::FieldType::Integer: {
+        if (!mascara.isEmpty()) {
+            EXPECT_EQ(mostrado, trep::formatMask(mascara, valor.toDouble()));
+            break;
+        }
         bool ok = false;
-        const double lido = mostrado.toDouble(&ok);
+        const double lido = QString(mostrado).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
         ASSERT_TRUE(ok) << mostrado.toStdString();
-        const int ponto = mostrado.indexOf(QLatin1Char('.'));
-        const int casas = ponto < 0 ? 0 : int(mostrado.size()) - ponto - 1;
-        const double esperado = valor.isNull() ? 0.0 : valor.toDouble();
+        const int virgula = mostrado.indexOf(QLatin1Char(','));
+        const int casas = virgula < 0 ? 0 : int(mostrado.size()) - virgula - 1;
+        const double esperado = valor.toDouble();
         EXPECT_LE(std::fabs(lido - esperado), 0.5 * std::pow(10.0, -casas) * (1 + 1e-9))
             << mostrado.toStdString() << " for " << esperado;
-        // A fraction never hides behind a whole number.
-        if (std::fabs(esperado - std::round(esperado)) > 1e-9)
-            EXPECT_GE(casas, 1) << mostrado.toStdString() << " for " << esperado;
         break;
     }
     case tdb::FieldType::DateTime: {
-        if (valor.isNull())
-            break;  // the zero date-time, as each program spells it
         const QDateTime data = QDateTime::fromString(valor.toString(), Qt::ISODate);
+        const bool soData = data.time() == QTime(0, 0);
         EXPECT_EQ(mostrado, data.toString(soData ? QStringLiteral("dd/MM/yyyy") : QStringLiteral("dd/MM/yyyy HH:mm:ss")));
         break;
     }
     default:
-        EXPECT_EQ(mostrado, valor.isNull() ? QString() : valor.toVariant().toString());
+        EXPECT_EQ(mostrado, valor.toVariant().toString());
     }
 }
 
-// rmbatch writes the workbook and the JSON of one run; a clerk opens the
-// workbook in LibreOffice Calc. The analytical lines read there as the run's
-// lines: the report's captions over the columns, dates as dates, every
-// figure; the summary's sheets all open. Calc starts once for both files.
+// rmbatch writes the workbook and the JSON of one run; a Brazilian clerk
+// opens the workbook in LibreOffice Calc. The analytical lines read there as
+// the report prints them: the report's columns first under its captions,
+// every figure through its column's mask, dates as dates, empty cells where
+// the run has no value; the summary's sheets all open. Calc starts once for
+// both files.
 TEST(CalcWorkbook, TheAnalyticalAndSummaryWorkbooksOpenInCalcAsTheirRunsJson)
 {
     const QStringList periodo{"--company", "1", "--from", "01/03/2024", "--to", "31/03/2024"};
@@ -447,7 +456,7 @@ TEST(CalcWorkbook, TheAnalyticalAndSummaryWorkbooksOpenInCalcAsTheirRunsJson)
     ASSERT_EQ(campos.rowCount(), linhas.size());
 
     const testsupport::CalcWorkbooks lidos =
-        testsupport::openInCalc({analitico, resumo}, Caminho(QStringLiteral("calc")));
+        testsupport::openInCalc({analitico, resumo}, Caminho(QStringLiteral("calc")), QStringLiteral("pt-BR"));
     ASSERT_EQ(lidos.count(analitico), 1u);
     const auto& folhas = lidos.at(analitico);
     QStringList nomes;
@@ -458,29 +467,31 @@ TEST(CalcWorkbook, TheAnalyticalAndSummaryWorkbooksOpenInCalcAsTheirRunsJson)
     const testsupport::CalcSheet& folha = folhas.at(QStringLiteral("Relatório"));
     ASSERT_EQ(folha.size(), size_t(linhas.size()) + 1);
 
+    // Every field under a label a clerk reads, the report's columns first in
+    // the order the report prints them.
+    const std::vector<int> ordem = campos.displayOrder();
+    ASSERT_EQ(int(ordem.size()), campos.fieldCount());
     QStringList titulos;
-    for (int c = 0; c < campos.fieldCount(); ++c)
+    for (int c : ordem)
         titulos << campos.field(c).displayName();
     EXPECT_EQ(folha[0], titulos);
-    for (const char* legenda : {"Data", "Fornecedor", "Fornecedor (Nome)", "Custo Total", "Prazo"})
-        EXPECT_TRUE(titulos.contains(QString::fromUtf8(legenda))) << legenda;
-    // A date-time column of midnights only shows as dates.
-    std::vector<bool> soData(size_t(campos.fieldCount()), false);
-    for (int c = 0; c < campos.fieldCount(); ++c) {
-        if (campos.fieldDef(c).type != tdb::FieldType::DateTime)
-            continue;
-        const QString nome = campos.fieldDef(c).name.toUpper();
-        soData[size_t(c)] = std::all_of(linhas.begin(), linhas.end(), [&](const QJsonValue& l) {
-            return l[nome].isNull() || l[nome].toString().endsWith(QLatin1String("T00:00:00"));
-        });
-    }
+    const QStringList colunasDoRelatorio{"Data", "Fornecedor", "Fornecedor (Nome)", "Município", "UF", "Rastr.",
+                                         "Qtde", "Peso", "Descrição", "Preço", "Prazo", "@ / Cab", "Valor", "ICMS",
+                                         "Km", "Vlr Frete", "Assessor", "Comissão", "Custo Total", "Cabeça", "@", "KG"};
+    EXPECT_EQ(titulos.mid(0, colunasDoRelatorio.size()), colunasDoRelatorio);
+    for (int c = 0; c < campos.fieldCount(); ++c)
+        EXPECT_NE(campos.field(c).displayName(), campos.fieldDef(c).name) << "a field without a label";
+    QStringList unicos = titulos;
+    unicos.removeDuplicates();
+    EXPECT_EQ(unicos.size(), titulos.size()) << "two columns under one title";
     for (int r = 0; r < linhas.size(); ++r) {
         const QJsonObject linha = linhas.at(r).toObject();
         ASSERT_EQ(folha[size_t(r) + 1].size(), campos.fieldCount());
-        for (int c = 0; c < campos.fieldCount(); ++c) {
+        for (size_t i = 0; i < ordem.size(); ++i) {
+            const int c = ordem[i];
             SCOPED_TRACE(testing::Message() << "row " << r << " " << campos.fieldDef(c).name.toStdString());
-            EsperarCelula(folha[size_t(r) + 1].at(c), linha.value(campos.fieldDef(c).name.toUpper()),
-                          campos.fieldDef(c).type, soData[size_t(c)]);
+            EsperarCelula(folha[size_t(r) + 1].at(int(i)), linha.value(campos.fieldDef(c).name.toUpper()),
+                          campos.fieldDef(c).type, campos.displayFormat(c));
         }
     }
 

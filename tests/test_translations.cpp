@@ -28,7 +28,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
+#include <QFileDialog>
+#include <QTreeView>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMenu>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
@@ -386,6 +389,114 @@ TEST(ModuleLanguage, EveryBoxAndDialogSpeaksTheModuleLanguage)
         untranslated.removeDuplicates();
         untranslated.sort();
         EXPECT_TRUE(untranslated.isEmpty()) << untranslated.join(" | ").toStdString();
+    }
+}
+
+// The save dialog as a clerk meets it: each date of the folder's files shows
+// whole in its column, and the dialog opens in the folder where the last
+// file of its kind was saved, each kind remembering its own.
+TEST(SaveDialog, ShowsWholeDatesAndOpensInTheLastFolderOfItsKind)
+{
+    ASSERT_FALSE(tapp::Dialogs::instance().hasResponder());
+    const QString planilhas = QDir(testmain::scratchDir()).filePath(QStringLiteral("salvar/planilhas"));
+    const QString relatorios = QDir(testmain::scratchDir()).filePath(QStringLiteral("salvar/relatorios"));
+    QDir().mkpath(planilhas);
+    QDir().mkpath(relatorios);
+    writeFile(QStringLiteral("salvar/planilhas/abate de dezembro.xlsx"), "PK");
+    writeFile(QStringLiteral("salvar/relatorios/resumo.pdf"), "%PDF-1.4\n");
+
+    // Opens the dialog, looks at it, then saves `arquivo` (or cancels).
+    const auto salvar = [](const QString& sufixo, const QString& arquivo, const QString& retrato,
+                           const std::function<void(QFileDialog&)>& olhar) {
+        bool visto = false;
+        std::function<void()> quando;
+        quando = [&] {
+            auto* dialogo = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialogo) {
+                QTimer::singleShot(20, quando);
+                return;
+            }
+            QTest::qWait(400);  // the folder's files are read in the background
+            visto = true;
+            olhar(*dialogo);
+            const QString pasta = qEnvironmentVariable("RM_SCREENSHOT_DIR");
+            if (!pasta.isEmpty() && !retrato.isEmpty())
+                dialogo->grab().save(QDir(pasta).filePath(retrato + QStringLiteral(".png")));
+            if (arquivo.isEmpty()) {
+                dialogo->reject();
+            } else {
+                // As a clerk does: the folder, then the name typed.
+                dialogo->setDirectory(QFileInfo(arquivo).path());
+                auto* nome = dialogo->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                ASSERT_NE(nome, nullptr);
+                nome->setText(QFileInfo(arquivo).fileName());
+                static_cast<QDialog*>(dialogo)->accept();
+            }
+        };
+        QTimer::singleShot(0, quando);
+        const QString escolhido = tapp::Dialogs::instance().saveFileName(nullptr, sufixo, QStringLiteral("novo.") + sufixo);
+        EXPECT_TRUE(visto);
+        return escolhido;
+    };
+
+    EXPECT_EQ(salvar(QStringLiteral("xlsx"), planilhas + QStringLiteral("/a.xlsx"), QString(), [](QFileDialog&) {}),
+              planilhas + QStringLiteral("/a.xlsx"));
+    EXPECT_EQ(salvar(QStringLiteral("pdf"), relatorios + QStringLiteral("/b.pdf"), QString(), [](QFileDialog&) {}),
+              relatorios + QStringLiteral("/b.pdf"));
+    salvar(QStringLiteral("xlsx"), QString(), QStringLiteral("dialogo_salvar_pasta"), [&](QFileDialog& d) {
+        EXPECT_EQ(QDir(d.directory()).canonicalPath(), QDir(planilhas).canonicalPath());
+        d.setViewMode(QFileDialog::Detail);
+        QTest::qWait(100);
+        auto* vista = d.findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_NE(vista, nullptr);
+        const QModelIndex raiz = vista->rootIndex();
+        ASSERT_GT(vista->model()->rowCount(raiz), 0);
+        for (int r = 0; r < vista->model()->rowCount(raiz); ++r) {
+            const QString data = vista->model()->index(r, 3, raiz).data().toString();
+            SCOPED_TRACE(data.toStdString());
+            EXPECT_FALSE(data.isEmpty());
+            EXPECT_GE(vista->columnWidth(3), vista->fontMetrics().horizontalAdvance(data) + 8);
+        }
+    });
+    salvar(QStringLiteral("pdf"), QString(), QString(), [&](QFileDialog& d) {
+        EXPECT_EQ(QDir(d.directory()).canonicalPath(), QDir(relatorios).canonicalPath());
+    });
+}
+
+// A box opens centred over the window it belongs to, also when no window is
+// active (a box raised right after a progress window closed).
+TEST(MessageBoxes, OpenCentredOverTheWindowTheyBelongTo)
+{
+    ASSERT_FALSE(tapp::Dialogs::instance().hasResponder());
+    QWidget janela;
+    janela.setWindowTitle(QStringLiteral("Reporting Matéria-Prima"));
+    janela.setGeometry(30, 40, 640, 420);
+    janela.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
+    for (const bool ativa : {true, false}) {
+        SCOPED_TRACE(ativa ? "the window is active" : "no window is active");
+        if (ativa) {
+            janela.activateWindow();
+            QTest::qWaitForWindowActive(&janela);
+        } else {
+            QApplication::setActiveWindow(nullptr);
+        }
+        QPoint centro;
+        std::function<void()> quando;
+        quando = [&] {
+            auto* caixa = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!caixa) {
+                QTimer::singleShot(20, quando);
+                return;
+            }
+            centro = caixa->geometry().center();
+            caixa->close();
+        };
+        QTimer::singleShot(0, quando);
+        tapp::Dialogs::instance().messageDlg(QStringLiteral("Há prazos sem faixa."), tapp::MsgType::Warning, tapp::mbOK);
+        EXPECT_LE((centro - janela.geometry().center()).manhattanLength(), 40)
+            << centro.x() << "," << centro.y() << " for a window centred at " << janela.geometry().center().x() << ","
+            << janela.geometry().center().y();
     }
 }
 

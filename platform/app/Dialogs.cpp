@@ -1,5 +1,7 @@
 #include "platform/app/Dialogs.h"
 
+#include "platform/app/RecentFolders.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
@@ -8,7 +10,12 @@
 #include <QRegularExpression>
 #include <QFileSystemModel>
 #include <QIdentityProxyModel>
+#include <QHeaderView>
 #include <QMessageBox>
+#include <QTimer>
+#include <QTreeView>
+
+#include <algorithm>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -63,6 +70,46 @@ private:
     QLocale m_locale;
 };
 
+// The window a box belongs to, so that it opens centred over it: the modal
+// window in front, else the active one, else (a box raised right after a
+// progress window closed, when no window is active) the last visible modal
+// window, else the last visible window.
+QWidget* ownerWindow()
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    QWidget* visible = nullptr;
+    QWidget* modal = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        const Qt::WindowType kind = w->windowType();
+        if (!w->isVisible() || (kind != Qt::Window && kind != Qt::Dialog))
+            continue;
+        visible = w;
+        if (w->isModal())
+            modal = w;
+    }
+    return modal ? modal : visible;
+}
+
+// The detail view's date column as wide as a date and time in the locale
+// ("18/12/2026 07:52"), and the dialog wide enough for every column.
+void showWholeDates(QFileDialog& dialog, const QLocale& locale)
+{
+    auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!view)
+        return;
+    const QString widest = locale.toString(QDateTime(QDate(2026, 12, 28), QTime(23, 58)), QLocale::ShortFormat);
+    const int date = view->fontMetrics().horizontalAdvance(widest) + 4 * view->fontMetrics().averageCharWidth();
+    view->header()->setMinimumSectionSize(std::min(view->header()->minimumSectionSize(), date));
+    view->setColumnWidth(3, std::max(view->columnWidth(3), date));
+    int total = 0;
+    for (int c = 0; c < 4; ++c)
+        total += view->columnWidth(c);
+    dialog.resize(std::max(dialog.width(), total + 260), dialog.height());
+}
+
 } // namespace
 
 Dialogs& Dialogs::instance()
@@ -89,7 +136,7 @@ int Dialogs::messageDlg(const QString& text, MsgType type, MsgButtons buttons, c
         return answer(request);
     m_history.push_back(request);
 
-    QMessageBox box(iconOf(type), request.caption, text, QMessageBox::NoButton, QApplication::activeWindow());
+    QMessageBox box(iconOf(type), request.caption, text, QMessageBox::NoButton, ownerWindow());
     std::vector<std::pair<QAbstractButton*, MsgButton>> added;
     for (MsgButton b : kButtonOrder) {
         if (buttons.testFlag(b))
@@ -137,10 +184,13 @@ QString Dialogs::saveFileName(QWidget* parent, const QString& defaultSuffix, con
     request.kind = DialogRequest::SaveFile;
     request.text = proposed;
     request.filters = filters;
+    request.folder = RecentFolders::folder(defaultSuffix);
     if (m_responder) {
         int rc = answer(request);
         QString name = rc == mbOK ? m_nextSaveName : QString();
         m_nextSaveName.clear();
+        if (!name.isEmpty())
+            RecentFolders::remember(name);
         return name;
     }
     m_history.push_back(request);
@@ -149,8 +199,14 @@ QString Dialogs::saveFileName(QWidget* parent, const QString& defaultSuffix, con
     dialog.setDefaultSuffix(defaultSuffix);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     dialog.setProxyModel(new LocalDates(tlang::localeOf(m_language), &dialog));
+    if (!request.folder.isEmpty())
+        dialog.setDirectory(request.folder);
     if (!proposed.isEmpty())
         dialog.selectFile(proposed);
+    // Again once shown: the dialog lays its view out anew when it opens.
+    const QLocale locale = tlang::localeOf(m_language);
+    showWholeDates(dialog, locale);
+    QTimer::singleShot(0, &dialog, [&dialog, locale] { showWholeDates(dialog, locale); });
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);
         QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
@@ -169,7 +225,9 @@ QString Dialogs::saveFileName(QWidget* parent, const QString& defaultSuffix, con
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
-    return dialog.selectedFiles().first();
+    const QString chosen = dialog.selectedFiles().first();
+    RecentFolders::remember(chosen);
+    return chosen;
 }
 
 int Dialogs::showModal(QDialog& dialog)

@@ -30,6 +30,7 @@ struct DialogRequest {
     MsgButtons buttons;
     QString objectName;  // for Modal: the window shown
     QStringList filters; // for SaveFile: the file types offered, the first chosen
+    QString folder;      // for SaveFile: where the dialog opens (the last folder of the kind), empty: the working folder
 };
 
 // The one service every message box, confirmation, print dialog, save dialog
@@ -48,6 +49,8 @@ public:
     // Asks for a file name to save; empty when cancelled. `filters` are file
     // types ("Planilha (*.xlsx)"), the first one chosen; choosing another one
     // gives the proposed name and the default suffix that type's extension.
+    // The dialog opens in the folder where the last file of the default
+    // suffix's kind was saved (RecentFolders), and remembers the chosen one.
     QString saveFileName(QWidget* parent, const QString& defaultSuffix, const QString& proposed = QString(),
                          const QStringList& filters = QStringList());
     // Shows a window modally; returns its result code.

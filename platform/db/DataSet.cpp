@@ -41,6 +41,8 @@ QString Field::displayName() const
     return d.displayLabel.isEmpty() ? d.name : d.displayLabel;
 }
 
+QString Field::displayFormat() const { return m_ds->displayFormat(m_column); }
+
 FieldType Field::type() const { return m_ds->fieldDef(m_column).type; }
 
 QVariant Field::value() const { return m_ds->currentValue(m_column); }
@@ -127,6 +129,8 @@ DataSet::~DataSet()
 void DataSet::setFields(const std::vector<FieldDef>& fields)
 {
     m_fields = fields;
+    m_displayOrder.clear();
+    m_displayFormats.clear();
     m_index.clear();
     for (int i = 0; i < static_cast<int>(m_fields.size()); ++i) {
         const QString key = m_fields[i].name.toUpper();
@@ -206,6 +210,40 @@ void DataSet::setDisplayLabel(const QString& field, const QString& label)
     const int i = fieldIndex(field);
     if (i >= 0)
         m_fields[i].displayLabel = label;
+}
+
+void DataSet::setDisplayFormat(const QString& field, const QString& mask)
+{
+    const int i = fieldIndex(field);
+    if (i >= 0)
+        m_displayFormats.insert(i, mask);
+}
+
+void DataSet::setDisplayOrder(const QStringList& first)
+{
+    std::vector<bool> placed(m_fields.size(), false);
+    std::vector<int> order;
+    for (const QString& name : first) {
+        const int i = fieldIndex(name);
+        if (i >= 0 && !placed[static_cast<size_t>(i)]) {
+            placed[static_cast<size_t>(i)] = true;
+            order.push_back(i);
+        }
+    }
+    for (int i = 0; i < fieldCount(); ++i)
+        if (!placed[static_cast<size_t>(i)])
+            order.push_back(i);
+    m_displayOrder = std::move(order);
+}
+
+std::vector<int> DataSet::displayOrder() const
+{
+    if (m_displayOrder.size() == m_fields.size())
+        return m_displayOrder;
+    std::vector<int> order(m_fields.size());
+    for (int i = 0; i < fieldCount(); ++i)
+        order[static_cast<size_t>(i)] = i;
+    return order;
 }
 
 Field DataSet::field(int column) const

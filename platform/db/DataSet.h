@@ -44,6 +44,7 @@ public:
     QString AsString() const;       // null reads as empty text
     QDateTime AsDateTime() const;   // null reads as an invalid date-time
     QString displayText() const;    // as a grid shows it
+    QString displayFormat() const;  // the dataset's mask for the field
 
 private:
     const DataSet* m_ds;
@@ -76,6 +77,15 @@ public:
     int fieldIndex(const QString& name) const;  // -1 when absent; case-insensitive
     QStringList fieldNames() const;
     void setDisplayLabel(const QString& field, const QString& label);
+    // How a number field shows: a display mask ("#,0.00;-#,0.00"); empty for
+    // the general format. A new structure (setFields) drops the masks.
+    void setDisplayFormat(const QString& field, const QString& mask);
+    QString displayFormat(int column) const { return m_displayFormats.value(column); }
+    // The order in which the fields are shown (an export's columns): the named
+    // fields first, in the order given, then the others in field order. Field
+    // indexes do not change. A new structure (setFields) drops the order.
+    void setDisplayOrder(const QStringList& first);
+    std::vector<int> displayOrder() const;
     Field field(int column) const;
     Field fieldByName(const QString& name) const;  // throws when absent
     Field operator[](const QString& name) const { return fieldByName(name); }
@@ -138,6 +148,8 @@ private:
     void setCurrent(int row);
 
     std::vector<FieldDef> m_fields;
+    std::vector<int> m_displayOrder;  // empty: field order
+    QHash<int, QString> m_displayFormats;
     QHash<QString, int> m_index;  // upper-case name -> column
     RowStore m_rows;
     std::vector<QVariant> m_buffer;

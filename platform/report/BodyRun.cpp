@@ -253,6 +253,12 @@ void BodyRun::run()
         return;
     m_row = 0;
     printBand(m_body.title());
+    // Cleared on every way out: the body may be run again on a later page.
+    struct PastTitle {
+        bool& flag;
+        ~PastTitle() { flag = false; }
+    } pastTitle{m_pastTitle};
+    m_pastTitle = true;
     const auto& groups = m_body.groups();
     const int levels = static_cast<int>(groups.size());
     for (int row = 0; row < n; ++row) {
@@ -368,6 +374,9 @@ double BodyRun::lead()
 void BodyRun::onNewPage()
 {
     resetRepeats();
+    const Band& title = m_body.title();
+    if (m_pastTitle && m_body.reprintTitleOnNewPage() && title.isVisible())
+        m_ctx.cursor.setY(m_ctx.bands.placeFixed(title, *this, m_x, m_ctx.cursor.y()));
     const auto& groups = m_body.groups();
     for (size_t level = 0; level < groups.size(); ++level) {
         if (m_open[level] && groups[level]->reprintHeaderOnNewPage()) {

@@ -91,6 +91,7 @@ private:
     int m_row = 0;
     std::vector<int> m_groupColumns;
     std::vector<bool> m_open;
+    bool m_pastTitle = false;  // the title is printed and the rows run
     std::vector<CalcState> m_calcs;
     std::unordered_map<const DBCalc*, size_t> m_calcIndex;
     std::unordered_map<const Component*, Binding> m_bindings;

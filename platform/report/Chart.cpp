@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace trep {
 
@@ -105,19 +106,30 @@ public:
 
     void addObstacle(const QRectF& rect) { m_taken.push_back(rect); }
 
-    void place(const QString& text, int series, const std::vector<QRectF>& candidates)
+    // `below`: no frame may start above it (the text of a higher point in the
+    // same place sits there), so the texts keep their points' order.
+    QRectF place(const QString& text, int series, const std::vector<QRectF>& candidates,
+                 double below = -std::numeric_limits<double>::infinity())
     {
+        const auto inOrder = [&](const QRectF& c) { return c.top() >= below - kEps; };
+        const auto within = [&](const QRectF& c) { return c.top() >= m_top - kEps && c.bottom() <= m_bottom + kEps; };
+        const auto free = [&](const QRectF& c) {
+            return std::none_of(m_taken.begin(), m_taken.end(), [&c](const QRectF& r) { return r.intersects(c); });
+        };
         QRectF chosen = candidates.front();
-        for (const QRectF& c : candidates) {
-            if (c.top() < m_top - kEps || c.bottom() > m_bottom + kEps)
-                continue;
-            if (std::none_of(m_taken.begin(), m_taken.end(), [&c](const QRectF& r) { return r.intersects(c); })) {
-                chosen = c;
-                break;
-            }
-        }
+        const auto first = [&](auto&& ok) {
+            const auto it = std::find_if(candidates.begin(), candidates.end(), ok);
+            if (it == candidates.end())
+                return false;
+            chosen = *it;
+            return true;
+        };
+        if (!first([&](const QRectF& c) { return inOrder(c) && within(c) && free(c); })
+            && !first([&](const QRectF& c) { return inOrder(c) && within(c); }))
+            first(inOrder);
         m_taken.push_back(chosen);
         m_g.texts.push_back({ChartGeometry::Text::ValueLabel, text, chosen, Align::Center, series});
+        return chosen;
     }
 
 private:
@@ -187,25 +199,60 @@ void PlaceLines(const ChartData& data, double slot, FontMeasure& measure, ChartG
         }
     }
     // Texts once every marker is down, so none goes under another series' one.
+    // In each category the highest point's text goes first and every text
+    // stays below those of the points above it: read from the top down, the
+    // texts are in the order of their points.
+    std::vector<const ChartGeometry::Point*> order;
+    for (const ChartGeometry::Point& p : g.points)
+        order.push_back(&p);
+    std::stable_sort(order.begin(), order.end(), [](const auto* a, const auto* b) {
+        return a->category != b->category ? a->category < b->category : a->position.y() < b->position.y();
+    });
     const double h = measure.lineSpacingMm();
-    for (const ChartGeometry::Point& p : g.points) {
-        const QString label = LabelAt(data.series[static_cast<size_t>(p.series)], p.category);
+    int category = -1;
+    double below = 0;
+    for (const ChartGeometry::Point* p : order) {
+        if (p->category != category) {
+            category = p->category;
+            below = -std::numeric_limits<double>::infinity();
+        }
+        const QString label = LabelAt(data.series[static_cast<size_t>(p->series)], p->category);
         if (label.isEmpty())
             continue;
         const double w = TextWidth(measure, label);
         // Over the point, else under it, then further up and down by turns.
-        const QRectF above(p.position.x() - w / 2, p.marker.top() - h, w, h);
-        const QRectF below(p.position.x() - w / 2, p.marker.bottom(), w, h);
+        const QRectF above(p->position.x() - w / 2, p->marker.top() - h, w, h);
+        const QRectF under(p->position.x() - w / 2, p->marker.bottom(), w, h);
         std::vector<QRectF> candidates;
         for (int k = 0; k <= kLabelSteps; ++k) {
             candidates.push_back(above.translated(0, -k * h / 2));
-            candidates.push_back(below.translated(0, k * h / 2));
+            candidates.push_back(under.translated(0, k * h / 2));
         }
-        labels.place(label, p.series, candidates);
+        below = labels.place(label, p->series, candidates, below).bottom();
     }
 }
 
 } // namespace
+
+double contrastRatio(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor readableOnWhite(const QColor& color)
+{
+    QColor c = color.toRgb();
+    // Darker by steps, the hue kept, until it reads as body text does.
+    for (int step = 0; step < 100 && contrastRatio(c, Qt::white) < kBodyTextContrast; ++step)
+        c = QColor::fromRgbF(c.redF() * 0.95f, c.greenF() * 0.95f, c.blueF() * 0.95f);
+    return c;
+}
 
 Chart& Chart::setData(ChartData data)
 {
@@ -342,7 +389,7 @@ void drawChart(const Chart& chart, const QRectF& frame, int page, DisplayListWri
         // A point's text may sit under its point or near another line's: in
         // its line's colour it reads as that line's.
         const bool linha = chart.style() == Chart::Style::Lines && t.role == ChartGeometry::Text::ValueLabel;
-        const int fonte = linha ? writer.fontIndex(chart.font().colored(color(t.series))) : font;
+        const int fonte = linha ? writer.fontIndex(chart.font().colored(readableOnWhite(color(t.series)))) : font;
         writer.text(page, t.frame, t.text, fonte, t.align, cut);
     }
 }

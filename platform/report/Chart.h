@@ -146,6 +146,14 @@ struct ChartAxis {
 };
 ChartAxis chartAxis(double low, double high, bool fromZero);
 
+// The contrast of two colours as WCAG measures it, 1 to 21.
+double contrastRatio(const QColor& a, const QColor& b);
+// What body text needs on its background (WCAG AA).
+constexpr double kBodyTextContrast = 4.5;
+// The colour itself when it reads on white as body text does, else the same
+// hue darkened until it does.
+QColor readableOnWhite(const QColor& color);
+
 // Lays the chart out in `frame` and writes it to a page of the display list.
 void drawChart(const Chart& chart, const QRectF& frame, int page, DisplayListWriter& writer,
                const tapp::FormatSettings& format);

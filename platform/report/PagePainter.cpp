@@ -3,6 +3,7 @@
 #include "platform/report/Document.h"
 
 #include <QPaintDevice>
+#include <QFontMetricsF>
 #include <QPainter>
 
 namespace trep {
@@ -25,8 +26,10 @@ PagePainter::PagePainter(const Document& document, QPainter& painter, double pix
 void PagePainter::addNewFonts()
 {
     const std::vector<Font>& fonts = m_document.fonts();
-    for (size_t i = m_fonts.size(); i < fonts.size(); ++i)
+    for (size_t i = m_fonts.size(); i < fonts.size(); ++i) {
         m_fonts.push_back(fonts[i].toQFont(fonts[i].pointSize * m_fontFactor));
+        m_measures.emplace_back(fonts[i]);
+    }
 }
 
 void PagePainter::paint(int pageIndex)
@@ -102,9 +105,28 @@ void PagePainter::paintTexts(const Page& page)
             }
         }
         const QStringView text = page.text(run);
-        m_painter.drawText(point(run.textX, run.baseline),
-                           QString::fromRawData(reinterpret_cast<const QChar*>(text.utf16()), text.size()));
+        drawRun(run, QString::fromRawData(reinterpret_cast<const QChar*>(text.utf16()), text.size()));
     }
+}
+
+// The layout measured the text with outline metrics; a screen font at a
+// small size may come out wider (glyphs snapped to whole pixels). Such a text
+// is condensed to the width the layout gave it, so it never runs over a
+// column rule.
+void PagePainter::drawRun(const TextRun& run, const QString& text)
+{
+    const QPointF at = point(run.textX, run.baseline);
+    const double room = px(m_measures[run.font].width(text));
+    const double width = QFontMetricsF(m_painter.font(), m_painter.device()).horizontalAdvance(text);
+    if (room <= 0 || width <= room + 0.5) {
+        m_painter.drawText(at, text);
+        return;
+    }
+    m_painter.save();
+    m_painter.translate(at);
+    m_painter.scale(room / width, 1.0);
+    m_painter.drawText(QPointF(0, 0), text);
+    m_painter.restore();
 }
 
 } // namespace trep

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/report/FontMeasure.h"
 #include <QFont>
 #include <QPointF>
 
@@ -10,6 +11,7 @@ namespace trep {
 
 class Document;
 class Page;
+struct TextRun;
 
 // Paints pages of a document on any device (screen, printer, PDF) from their
 // display lists: fills and pictures first, then rules, then text. Millimetres
@@ -32,6 +34,7 @@ private:
     void paintImages(const Page& page);
     void paintLines(const Page& page);
     void paintTexts(const Page& page);
+    void drawRun(const TextRun& run, const QString& text);
 
     const Document& m_document;
     QPainter& m_painter;
@@ -39,6 +42,7 @@ private:
     QPointF m_origin;
     double m_fontFactor = 1;
     std::vector<QFont> m_fonts;
+    std::vector<FontMeasure> m_measures;  // the layout's widths, per font
 };
 
 } // namespace trep

@@ -32,6 +32,11 @@ public:
     Group& addGroup(const QString& field);
     const std::vector<std::unique_ptr<Group>>& groups() const { return m_groups; }
 
+    // The title prints again at the top of every page the rows (and the
+    // summary) run onto: a table's column headings.
+    bool reprintTitleOnNewPage() const { return m_reprintTitle; }
+    void setReprintTitleOnNewPage(bool on) { m_reprintTitle = on; }
+
     // With no rows: print the title and the summary (true) or nothing.
     bool printWhenEmpty() const { return m_printWhenEmpty; }
     void setPrintWhenEmpty(bool on) { m_printWhenEmpty = on; }
@@ -43,6 +48,7 @@ private:
     Band m_summary{BandKind::Summary};
     std::vector<std::unique_ptr<Group>> m_groups;
     bool m_printWhenEmpty = true;
+    bool m_reprintTitle = false;
 };
 
 } // namespace trep

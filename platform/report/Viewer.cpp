@@ -51,9 +51,11 @@ void Viewer::setDocument(std::shared_ptr<const Document> document)
     emit statusChanged(statusText());
 }
 
+// The first page from its top, also when it is the page shown.
 void Viewer::firstPage()
 {
     showPage(0);
+    verticalScrollBar()->setValue(0);
 }
 
 void Viewer::priorPage()

@@ -31,6 +31,9 @@ int main(int argc, char** argv)
         static QTemporaryDir runtime;
         qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
     }
+    // What the program keeps in the user's Qt settings (the save dialog's
+    // folders) goes to the run's own folder, never to the user's.
+    qputenv("XDG_CONFIG_HOME", QDir(testmain::scratchDir()).filePath(QStringLiteral("config")).toUtf8());
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     tapp::FormatSettings::process() = tapp::FormatSettings{};  // pt-BR: decimal comma, thousands point
     QApplication app(argc, argv);

@@ -68,7 +68,29 @@ QStringList csvFields(const QString& line)
     return fields;
 }
 
-CalcWorkbooks openInCalc(const QStringList& workbooks, const QString& folder)
+namespace {
+
+// A new profile that formats in `locale`, as a clerk's Calc set to it does.
+bool escreverPerfil(const QString& perfil, const QString& locale)
+{
+    if (!QDir().mkpath(perfil + QStringLiteral("/user")))
+        return false;
+    QFile f(perfil + QStringLiteral("/user/registrymodifications.xcu"));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const QString xml = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
+        "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
+        "<item oor:path=\"/org.openoffice.Setup/L10N\"><prop oor:name=\"ooSetupSystemLocale\" oor:op=\"fuse\">"
+        "<value>%1</value></prop></item>\n"
+        "</oor:items>\n").arg(locale);
+    return f.write(xml.toUtf8()) > 0 && f.flush();
+}
+
+} // namespace
+
+CalcWorkbooks openInCalc(const QStringList& workbooks, const QString& folder, const QString& locale)
 {
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     if (soffice.isEmpty()) {
@@ -76,6 +98,10 @@ CalcWorkbooks openInCalc(const QStringList& workbooks, const QString& folder)
         return {};
     }
     QDir(folder).mkpath(QStringLiteral("csv"));
+    if (!locale.isEmpty() && !escreverPerfil(QDir(folder).filePath(QStringLiteral("perfil")), locale)) {
+        ADD_FAILURE() << "cannot write Calc's profile in " << folder.toStdString();
+        return {};
+    }
     const QString saida = QDir(folder).filePath(QStringLiteral("csv"));
     QStringList args{QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(QDir(folder).filePath(QStringLiteral("perfil"))).toString(),
                      QStringLiteral("--headless"), QStringLiteral("--convert-to"), kFiltroCsv,

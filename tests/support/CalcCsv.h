@@ -17,7 +17,9 @@ using CalcWorkbooks = std::map<QString, std::map<QString, CalcSheet>>;
 // UTF-8, cells as shown). Calc starts once for all the files (it takes tens of
 // seconds), with a profile of its own in `folder`, where the CSV files go. A
 // missing Calc or a failed conversion is a test failure.
-CalcWorkbooks openInCalc(const QStringList& workbooks, const QString& folder);
+// `locale` ("pt-BR") is the one Calc formats the cells in; empty for the
+// system's.
+CalcWorkbooks openInCalc(const QStringList& workbooks, const QString& folder, const QString& locale = QString());
 
 // A CSV line's fields (RFC 4180 quoting); a quoted field may not span lines.
 QStringList csvFields(const QString& line);

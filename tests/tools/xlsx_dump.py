@@ -4,7 +4,8 @@
 Every worksheet in order with its column widths and its cells (row and column
 from 0, type, value). openpyxl's types: "s" text, "n" number, "b" boolean,
 "e" error, "f" formula; a number shown with a date format is type "d" with the
-date as ISO text, the serial day number and the number format.
+date as ISO text, the serial day number and the number format; a number with
+a number format of its own carries it too.
 
 Usage: /usr/bin/python3 xlsx_dump.py <file.xlsx>
 """
@@ -45,6 +46,8 @@ def dump_cell(cell):
         serial = to_excel(cell.value)
         out["value"] = iso_date(cell.value, serial)
         out["serial"] = serial
+        out["format"] = cell.number_format
+    elif cell.data_type == "n" and cell.number_format != "General":
         out["format"] = cell.number_format
     return out
 
