@@ -1,12 +1,14 @@
 // The host program's start-up, run in this process the way main() runs it:
 // started from a desktop, an error must reach the person in a message box,
 // not only standard error.
+#include "HostPlugin.h"
 #include "HostProgram.h"
 
 #include "main/TestMain.h"
 #include "platform/app/Dialogs.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -55,6 +57,19 @@ TEST(HostStartup, ErrorsAreShownInAMessageBoxWhenThereIsADisplay)
             }
         }
     }
+}
+
+// No path of the build is compiled in: the module is looked for beside the
+// platform library, which is the build folder here and the private library
+// folder once installed (the package test checks that side).
+TEST(HostStartup, TheModuleIsFoundBesideThePlatformLibrary)
+{
+    const QByteArray saved = qgetenv("RMREPORT_PLUGIN");
+    qunsetenv("RMREPORT_PLUGIN");
+    const QFileInfo found(HostPlugin::defaultPath());
+    if (!saved.isNull())
+        qputenv("RMREPORT_PLUGIN", saved);
+    EXPECT_EQ(found.canonicalFilePath(), QFileInfo(QStringLiteral(RM_PLUGIN_PATH)).canonicalFilePath()) << found.filePath().toStdString();
 }
 
 } // namespace
