@@ -13,12 +13,13 @@
 
 namespace {
 
-// --help goes to standard output like any other output: a failed write is an error.
-int Ajuda(QTextStream& erros)
+// --help and --version go to standard output like any other output: a
+// failed write is an error.
+int Mostrar(const QString& texto, QTextStream& erros)
 {
     try {
         tapp::OutputFile saida(QStringLiteral("-"));
-        saida.write(AjudaBatch().toUtf8());
+        saida.write(texto.toUtf8());
         saida.commit();
         return SaidaOk;
     } catch (const tapp::OutputFileError& e) {
@@ -58,7 +59,9 @@ int main(int argc, char** argv)
         return SaidaErro;
     }
     if (opcoes.ajuda)
-        return Ajuda(erros);
+        return Mostrar(AjudaBatch(), erros);
+    if (opcoes.versao)
+        return Mostrar(VersaoBatch(), erros);
     int argcQt = 1;
     const std::unique_ptr<QCoreApplication> app = Aplicacao(opcoes, argcQt, argv);
     QCoreApplication::setApplicationName(QStringLiteral("rmbatch"));

@@ -4,6 +4,8 @@
 
 #include "plantdb/PlantDb.h"
 
+#include "RmVersion.h"
+
 #include <QCommandLineParser>
 #include <QRegularExpression>
 
@@ -19,6 +21,7 @@ void DeclararOpcoes(QCommandLineParser& p)
     p.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     // Qt's own help option would offer --help-all for Qt options this command does not take.
     p.addOption({{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Displays this help.")});
+    p.addOption({{QStringLiteral("v"), QStringLiteral("version")}, QStringLiteral("Displays version information.")});
     p.addOptions({
         {QStringLiteral("db"), QStringLiteral("Embedded plant database (main SQLite file)."), QStringLiteral("file")},
         {QStringLiteral("server"), QStringLiteral("PostgreSQL plant database, postgresql://user@host:port/db (password from the settings file or PGPASSFILE)."), QStringLiteral("url")},
@@ -186,6 +189,11 @@ QString AjudaBatch()
     return QStringLiteral("Usage: rmbatch [options]") + texto.mid(fim);
 }
 
+QString VersaoBatch()
+{
+    return QStringLiteral("rmbatch " RM_VERSION "\n");
+}
+
 bool LerBatchOptions(const QStringList& argumentos, const QDate& hoje, BatchOptions& o, QString& erro)
 {
     QCommandLineParser p;
@@ -196,6 +204,10 @@ bool LerBatchOptions(const QStringList& argumentos, const QDate& hoje, BatchOpti
     }
     if (p.isSet(QStringLiteral("help"))) {
         o.ajuda = true;
+        return true;
+    }
+    if (p.isSet(QStringLiteral("version"))) {
+        o.versao = true;
         return true;
     }
     if (!p.positionalArguments().isEmpty()) {

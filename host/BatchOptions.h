@@ -24,6 +24,7 @@ struct BatchOptions {
     QString arquivoXlsx;
     bool graficos = false;          // --charts: the summary's PDF gets its page of charts
     bool ajuda = false;             // --help: print the options and stop
+    bool versao = false;            // --version: print the version and stop
     QStringList avisos;             // warnings for standard error
 };
 
@@ -34,3 +35,6 @@ bool LerBatchOptions(const QStringList& argumentos, const QDate& hoje, BatchOpti
 
 // The text of --help.
 QString AjudaBatch();
+
+// The text of --version: the program and its version, one line.
+QString VersaoBatch();

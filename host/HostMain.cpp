@@ -18,11 +18,12 @@ int usageError(const QString& message)
     return 1;
 }
 
-int help()
+// --help and --version: a failed write to standard output is an error.
+int show(const QString& text)
 {
     try {
         tapp::OutputFile output(QStringLiteral("-"));
-        output.write(hostHelp().toUtf8());
+        output.write(text.toUtf8());
         output.commit();
         return 0;
     } catch (const tapp::OutputFileError& e) {
@@ -50,7 +51,9 @@ int main(int argc, char** argv)
     if (!tapp::commandline::arguments(argc, argv, arguments, error) || !parseHostOptions(arguments, options, error))
         return usageError(error);
     if (options.help)
-        return help();
+        return show(hostHelp());
+    if (options.version)
+        return show(hostVersion());
     if (!options.showsWindows() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (options.showsWindows() && !displayAvailable())

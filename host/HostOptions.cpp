@@ -1,5 +1,7 @@
 #include "HostOptions.h"
 
+#include "RmVersion.h"
+
 #include <QCommandLineParser>
 #include <QRegularExpression>
 
@@ -16,6 +18,7 @@ void declare(QCommandLineParser& parser)
     // Qt's own help option would offer --help-all for the Qt options that this
     // program no longer passes on.
     parser.addOption({{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Displays this help.")});
+    parser.addOption({{QStringLiteral("v"), QStringLiteral("version")}, QStringLiteral("Displays version information.")});
     parser.addOption({QStringLiteral("db"), QStringLiteral("Embedded plant database (main SQLite file)."), QStringLiteral("file")});
     parser.addOption({QStringLiteral("server"), QStringLiteral("PostgreSQL plant database, postgresql://user@host:port/db "
                                                                "(password from the settings file or PGPASSFILE)."),
@@ -97,6 +100,10 @@ bool parseHostOptions(const QStringList& arguments, HostOptions& options, QStrin
         options.help = true;
         return true;
     }
+    if (parser.isSet(QStringLiteral("version"))) {
+        options.version = true;
+        return true;
+    }
     if (!parser.positionalArguments().isEmpty()) {
         error = QStringLiteral("unexpected argument: %1").arg(parser.positionalArguments().first());
         return false;
@@ -137,4 +144,9 @@ QString hostHelp()
     declare(parser);
     // Without an application object the parser cannot know the program's name.
     return parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("rmhost"));
+}
+
+QString hostVersion()
+{
+    return QStringLiteral("rmhost " RM_VERSION "\n");
 }

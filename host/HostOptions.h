@@ -21,6 +21,7 @@ struct HostOptions {
     QString checkPlant;        // --check-plant FILE
     QString plugin;        // empty: the default library
     bool help = false;
+    bool version = false;  // --version: print it and stop
 
     // True when the run shows windows (and so needs a display).
     bool showsWindows() const
@@ -35,3 +36,6 @@ bool parseHostOptions(const QStringList& arguments, HostOptions& options, QStrin
 
 // The text of --help.
 QString hostHelp();
+
+// The text of --version: the program and its version, one line.
+QString hostVersion();

@@ -1,5 +1,7 @@
 #include "HostPlugin.h"
 
+#include "platform/app/PlatformLibrary.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 
@@ -18,7 +20,7 @@ QString HostPlugin::defaultPath()
     const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/libRReportingMateriaPrima.so");
     if (QFileInfo::exists(beside))
         return beside;
-    return QStringLiteral(RM_PLUGIN_DIR "/libRReportingMateriaPrima.so");
+    return tapp::platformLibraryFolder() + QStringLiteral("/libRReportingMateriaPrima.so");
 }
 
 bool HostPlugin::load(const QString& path)

@@ -24,6 +24,9 @@ public:
     // LibExit then dlclose; safe to call twice.
     void unload();
 
+    // $RMREPORT_PLUGIN, else the module beside the program, else the module
+    // beside the platform library (the build folder, or the private library
+    // folder of the installed packages).
     static QString defaultPath();
 
 private:

@@ -460,6 +460,9 @@ TEST_F(Planta, SettingsFileOthersCanWriteIsRefusedAndOneOthersCanReadIsWarnedAbo
     } casos[] = {
         {QFile::ReadOwner | QFile::WriteOwner, ::geteuid(), 0, nullptr},
         {QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther, ::geteuid(), 0, "can be read by other users"},
+        {QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther, ::geteuid(), 0, "can be read by other users"},
+        // The installed file: root's, read by the group it is given to.
+        {QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup, 0, 0, nullptr},
         {QFile::ReadOwner | QFile::WriteOwner | QFile::WriteGroup, ::geteuid(), 1, "can be written by other users"},
         {QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::WriteOther, ::geteuid(), 1, "can be written by other users"},
         {QFile::ReadOwner | QFile::WriteOwner, 65534, 1, "belongs to another user"},

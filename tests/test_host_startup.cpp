@@ -11,6 +11,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -72,6 +73,19 @@ TEST(HostWindowLanguage, TheLanguageBoxShowsTheLanguageGivenAtStart)
         ASSERT_NE(caixa, nullptr);
         EXPECT_EQ(caixa->currentText(), QString::fromUtf8(texto));
     }
+}
+
+// No path of the build is compiled in: the module is looked for beside the
+// platform library, which is the build folder here and the private library
+// folder once installed (the package test checks that side).
+TEST(HostStartup, TheModuleIsFoundBesideThePlatformLibrary)
+{
+    const QByteArray saved = qgetenv("RMREPORT_PLUGIN");
+    qunsetenv("RMREPORT_PLUGIN");
+    const QFileInfo found(HostPlugin::defaultPath());
+    if (!saved.isNull())
+        qputenv("RMREPORT_PLUGIN", saved);
+    EXPECT_EQ(found.canonicalFilePath(), QFileInfo(QStringLiteral(RM_PLUGIN_PATH)).canonicalFilePath()) << found.filePath().toStdString();
 }
 
 } // namespace

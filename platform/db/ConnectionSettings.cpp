@@ -93,7 +93,11 @@ ConnectionSettings::FileCheck ConnectionSettings::checkSettingsFile(const QStrin
         check.refusal = QStringLiteral("%1 can be written by other users; refusing to use it (chmod go-w)").arg(path);
     else if (st.st_uid != ::geteuid() && st.st_uid != 0)
         check.refusal = QStringLiteral("%1 belongs to another user (uid %2); refusing to use it").arg(path).arg(st.st_uid);
-    if (st.st_mode & (S_IRGRP | S_IROTH))
+    // Root may hand its file to a group of its choosing to read (the
+    // installed /etc/talvo/rmreport.ini: root and the group rmreport); a
+    // user's own file readable by a group, and a file everyone may read, are
+    // warned about.
+    if ((st.st_mode & S_IROTH) || ((st.st_mode & S_IRGRP) && st.st_uid != 0))
         check.warning = QStringLiteral("%1 can be read by other users; it may hold a password (chmod 600)").arg(path);
     if (check.refusal.isEmpty())
         readFile(path, &check.refusal);
