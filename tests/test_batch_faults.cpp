@@ -811,6 +811,56 @@ TEST_F(Planta, SettingsFileThatCannotBeReadAsWrittenIsRefusedNamingTheKeyAndTheF
     }
 }
 
+// libpq repeats a malformed address in its message; the password in it
+// must not reach standard error, from the command line or the environment.
+TEST_F(Planta, AMalformedAddressIsRefusedWithoutItsPassword)
+{
+    const QString endereco = QStringLiteral("postgresql://clerk:Sx9pwV6@[::1/plant");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("RMREPORT_DB_URL"), endereco);
+    const QStringList mes{"--last-month", "--json", "-"};
+    const Resultado execucoes[] = {
+        Rodar(kBatch, QStringList{"--server", endereco} + mes),
+        Rodar(kBatch, mes, env),
+        Rodar(kHost, {"--headless", "--server", endereco}),
+        Rodar(kHost, {"--headless"}, env),
+        Rodar(kHost, {"--create-demo-server", endereco}),
+    };
+    for (const Resultado& r : execucoes) {
+        EXPECT_EQ(r.codigo, 1) << r.erros.toStdString();
+        EXPECT_TRUE(r.erros.contains(QStringLiteral("IPv6"))) << r.erros.toStdString();
+        EXPECT_TRUE(r.erros.contains(QStringLiteral("clerk:****@"))) << r.erros.toStdString();
+        EXPECT_FALSE(r.erros.contains(QStringLiteral("Sx9"))) << r.erros.toStdString();
+        EXPECT_FALSE(r.erros.contains(QStringLiteral("pwV6"))) << r.erros.toStdString();
+    }
+}
+
+// A FIFO would hold the command until someone writes into it.
+TEST_F(Planta, SettingsFileThatIsNoRegularFileIsRefusedWithoutWaitingOnIt)
+{
+    const QString pasta = Pasta(QStringLiteral("especiais"));
+    const QString fifo = QDir(pasta).filePath(QStringLiteral("fifo.ini"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0) << strerror(errno);
+    const QString folder = Pasta(QStringLiteral("especiais/pasta.ini"));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
+    const struct {
+        QString caminho;
+        const char* mensagem;
+    } casos[] = {{fifo, "FIFO"}, {folder, "folder"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.mensagem);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("RMREPORT_SETTINGS"), c.caminho);
+        const Resultado batch = Rodar(kBatch, Mes(QStringLiteral("summary"), {"--json", "-"}), env);
+        const Resultado host = Rodar(kHost, {"--headless", "--db", s_arquivo}, env);
+        for (const Resultado& r : {batch, host}) {
+            EXPECT_EQ(r.codigo, 1) << r.erros.toStdString();
+            EXPECT_TRUE(r.erros.contains(c.caminho)) << r.erros.toStdString();
+            EXPECT_TRUE(r.erros.contains(QLatin1String(c.mensagem))) << r.erros.toStdString();
+        }
+    }
+}
+
 TEST_F(Planta, SettingsFileInAFolderOthersCanChangeOrBehindAForeignLinkIsRefused)
 {
     const QString raiz = Pasta(QStringLiteral("pastas"));
