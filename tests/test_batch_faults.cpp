@@ -222,6 +222,31 @@ TEST_F(Planta, FullDiskLeavesTheOldPdfJsonAndXlsxIntactAndFails)
     EXPECT_EQ(Entradas(pasta), (QStringList{"enchimento", "relatorio.json", "relatorio.pdf", "relatorio.xlsx"}));
 }
 
+// A workbook is built in the temporary folder before it takes its name: a
+// full one is named as the cause, in the command's own words, and none of
+// the workbook library's own lines (which name its scratch file) show.
+TEST_F(Planta, AFullTemporaryFolderIsNamedAndTheWorkbookLibrarysLinesStayOut)
+{
+    const QString temporaria = Pasta(QStringLiteral("tmp-cheia"));
+    SistemaPequeno disco(temporaria);
+    ASSERT_TRUE(disco.montado()) << "mount tmpfs: " << strerror(errno);
+    disco.encher();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TMPDIR"), temporaria);
+    for (const char* modo : {"summary", "analytical"}) {
+        SCOPED_TRACE(modo);
+        const QString alvo = QDir(Pasta(QStringLiteral("planilhas-sem-tmp"))).filePath(QLatin1String(modo) + QStringLiteral(".xlsx"));
+        const Resultado r = Rodar(kBatch, Mes(QLatin1String(modo), {"--xlsx", alvo}), env);
+        EXPECT_EQ(r.codigo, 1) << r.erros.toStdString();
+        EXPECT_TRUE(r.erros.contains(alvo)) << r.erros.toStdString();
+        EXPECT_TRUE(r.erros.contains(QStringLiteral("temporary folder \"%1\"").arg(temporaria))) << r.erros.toStdString();
+        EXPECT_TRUE(DizACausa(r.erros, QStringLiteral("No space left on device"))) << r.erros.toStdString();
+        EXPECT_FALSE(r.erros.contains(QStringLiteral("[ERROR]"))) << r.erros.toStdString();
+        EXPECT_FALSE(r.erros.contains(QStringLiteral("/proc/self"))) << r.erros.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(alvo));
+    }
+}
+
 // The limit as a shell's `ulimit -f` sets it, SIGXFSZ left at its default:
 // the command reports the write error itself, and neither a temporary file
 // beside the target nor a scratch folder in $TMPDIR survives.
