@@ -17,6 +17,9 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -992,6 +995,68 @@ TEST_F(Planta, CreateDemoOnAFullDiskLeavesTheOldPlantAndNoNewFiles)
     EXPECT_TRUE(Retrato(pasta) == antes) << Entradas(pasta).join(QLatin1Char(' ')).toStdString();
 }
 
+// The hidden entries of a folder: what builds of a demo leave there.
+QStringList Ocultos(const QString& pasta)
+{
+    QStringList ocultos;
+    for (const QString& nome : Entradas(pasta)) {
+        if (nome.startsWith(QLatin1Char('.')))
+            ocultos << nome;
+    }
+    return ocultos;
+}
+
+// Starts a long build of a demo and returns once it has made its first
+// hidden file; `antes` are the hidden entries that were there already.
+std::unique_ptr<QProcess> ConstrucaoIniciada(const QString& alvo, const QStringList& antes)
+{
+    auto p = std::make_unique<QProcess>();
+    p->start(kHost, {"--create-demo", alvo, "--replace", "--years", "3", "--companies", "3"});
+    const QString pasta = QFileInfo(alvo).absolutePath();
+    for (int i = 0; i < 6000 && p->state() != QProcess::NotRunning; ++i) {
+        if (Ocultos(pasta).size() > antes.size())
+            return p;
+        QThread::msleep(10);
+    }
+    ADD_FAILURE() << "the build of " << alvo.toStdString() << " made no hidden file";
+    return p;
+}
+
+// A build that was killed leaves its hidden files; the next build in that
+// folder removes them, but never those of a build whose maker still runs
+// (here one stopped half-way), nor a file that only looks like one of them.
+TEST_F(Planta, CreateDemoRemovesWhatAKilledBuildLeftButNotWhatARunningOneBuilds)
+{
+    const QString pasta = Pasta(QStringLiteral("restos"));
+    const QString parecido = QDir(pasta).filePath(QStringLiteral(".rmdemo-notas.db"));
+    Gravar(parecido, "minhas notas");
+    const QStringList pequena{"--years", "0.05", "--companies", "1", "--scale", "0.1"};
+
+    std::unique_ptr<QProcess> parada = ConstrucaoIniciada(QDir(pasta).filePath(QStringLiteral("parada.db")), Ocultos(pasta));
+    ASSERT_EQ(::kill(static_cast<pid_t>(parada->processId()), SIGSTOP), 0);
+    struct Continua {
+        QProcess& p;
+        ~Continua() { ::kill(static_cast<pid_t>(p.processId()), SIGCONT); }
+    } continua{*parada};
+    const QStringList daParada = Ocultos(pasta);
+
+    std::unique_ptr<QProcess> morta = ConstrucaoIniciada(QDir(pasta).filePath(QStringLiteral("morta.db")), daParada);
+    ::kill(static_cast<pid_t>(morta->processId()), SIGKILL);
+    morta->waitForFinished(30000);
+    ASSERT_GT(Ocultos(pasta).size(), daParada.size()) << "the killed build left nothing to remove";
+
+    const Resultado r = Rodar(kHost, QStringList{"--create-demo", QDir(pasta).filePath(QStringLiteral("nova.db")), "--replace"} + pequena);
+    EXPECT_EQ(r.codigo, 0) << r.erros.toStdString();
+    EXPECT_EQ(Ocultos(pasta), daParada);
+    EXPECT_EQ(Conteudo(parecido), QByteArray("minhas notas"));
+
+    ::kill(static_cast<pid_t>(parada->processId()), SIGCONT);
+    ASSERT_TRUE(parada->waitForFinished(600000));
+    EXPECT_EQ(parada->exitCode(), 0) << parada->readAllStandardError().toStdString();
+    EXPECT_EQ(Ocultos(pasta), QStringList{QStringLiteral(".rmdemo-notas.db")});
+    EXPECT_TRUE(plantdb::sqliteFilesProblem(QDir(pasta).filePath(QStringLiteral("parada.db"))).isEmpty());
+}
+
 // ---- The report's user on a server, where the module switches to the plant's role --
 
 // The module's own connection logs in as the clerk and then takes the role
@@ -1053,6 +1118,90 @@ TEST(PgDemoServer, ADatabaseThatHasThePlantsSchemasIsRefusedAndKeptAsItWas)
     }
     const Resultado depois = Rodar(kBatch, contagem);
     EXPECT_EQ(depois.saida, antes.saida);
+}
+
+// The plant's schemas of a database, as another session sees them.
+QStringList SchemasDaPlanta(const tdb::ConnectionSettings& s)
+{
+    QStringList schemas;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("schemas-da-planta"));
+        db.setHostName(s.host);
+        db.setPort(s.port);
+        db.setUserName(s.user);
+        db.setDatabaseName(s.database);
+        if (db.open())
+            schemas = plantdb::existingPostgresSchemas(db);
+        else
+            ADD_FAILURE() << db.lastError().text().toStdString();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("schemas-da-planta"));
+    return schemas;
+}
+
+// The server process of the demo's session once it writes the demo's rows
+// (its schemas made before them): it then holds row locks on several tables
+// of its own (the schemas' statements take them only on the catalogs and on
+// the one table of seeded rules); 0 if it ends first.
+qint64 SessaoGravandoLinhas(const testsupport::PgCluster& cluster, const QString& banco, const QProcess& demo)
+{
+    qint64 pid = 0;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("sessao-da-demo"));
+        const tdb::ConnectionSettings s = cluster.settings(QStringLiteral("postgres"));
+        db.setHostName(s.host);
+        db.setPort(s.port);
+        db.setUserName(s.user);
+        db.setDatabaseName(s.database);
+        EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
+        for (int i = 0; i < 6000 && pid == 0 && demo.state() != QProcess::NotRunning; ++i) {
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("SELECT l.pid FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
+                                     "WHERE a.datname = ? AND l.locktype = 'relation' AND l.mode = 'RowExclusiveLock' "
+                                     "AND l.relation >= 16384 GROUP BY l.pid HAVING count(*) >= 8"));
+            q.addBindValue(banco);
+            if (q.exec() && q.next())
+                pid = q.value(0).toLongLong();
+            else
+                QThread::msleep(10);
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("sessao-da-demo"));
+    return pid;
+}
+
+// Interrupted while it writes the rows, by a TERM or by the end of its
+// server session, the demo leaves the database as it found it: a second
+// try fills it.
+TEST(PgDemoServer, AnInterruptedDemoLeavesNothingAndASecondTryWorks)
+{
+    RM_REQUIRE_POSTGRES(testsupport::PgCluster::shared().start());
+    testsupport::PgCluster& cluster = testsupport::PgCluster::shared();
+    for (const char* interrupcao : {"TERM", "session ended"}) {
+        SCOPED_TRACE(interrupcao);
+        const QString banco = cluster.createDatabase();
+        const tdb::ConnectionSettings s = cluster.settings(banco);
+        const QString url = QStringLiteral("postgresql://%1@%2:%3/%4").arg(s.user, s.host).arg(s.port).arg(banco);
+        QProcess demo;
+        demo.start(kHost, {"--create-demo-server", url, "--years", "3", "--companies", "3"});
+        const qint64 sessao = SessaoGravandoLinhas(cluster, banco, demo);
+        ASSERT_NE(sessao, 0) << "no row of the demo seen: " << demo.readAllStandardError().toStdString();
+        if (QLatin1String(interrupcao) == QLatin1String("TERM")) {
+            ::kill(static_cast<pid_t>(demo.processId()), SIGTERM);
+        } else {
+            QProcess psql;
+            psql.start(QStringLiteral("psql"), {"-X", "-h", s.host, "-p", QString::number(s.port), "-U", s.user, "-d", banco, "-c",
+                                                QStringLiteral("SELECT pg_terminate_backend(%1)").arg(sessao)});
+            ASSERT_TRUE(psql.waitForFinished(60000));
+        }
+        ASSERT_TRUE(demo.waitForFinished(60000));
+        EXPECT_NE(demo.exitStatus() == QProcess::NormalExit ? demo.exitCode() : -1, 0);
+        EXPECT_EQ(SchemasDaPlanta(s), QStringList());
+        const Resultado segunda = Rodar(kHost, {"--create-demo-server", url, "--years", "0.1", "--companies", "1", "--scale", "0.1"});
+        EXPECT_EQ(segunda.codigo, 0) << segunda.erros.toStdString();
+        EXPECT_EQ(SchemasDaPlanta(s).size(), plantdb::schemaNames().size());
+        cluster.dropDatabase(banco);
+    }
 }
 
 } // namespace
