@@ -31,12 +31,6 @@ int help()
     }
 }
 
-bool displayAvailable()
-{
-    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY")
-        || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -51,9 +45,9 @@ int main(int argc, char** argv)
         return usageError(error);
     if (options.help)
         return help();
-    if (!options.showsWindows() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (options.showsWindows() && !displayAvailable())
+    if (!options.showsWindows())
+        tapp::commandline::useOffscreenPlatform();
+    else if (!tapp::commandline::displayAvailable())
         return usageError(QStringLiteral("no display to show the window on (DISPLAY is not set); use --headless to run without one"));
 
     int qtArgc = 1;

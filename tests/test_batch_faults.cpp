@@ -429,6 +429,32 @@ TEST_F(Planta, DataOutputsNeedNoGraphicsPlatform)
     }
 }
 
+// A PDF needs no display, yet a scheduler's environment may name a display
+// platform it does not have (QT_QPA_PLATFORM=xcb inherited from a desktop).
+// Only a window needs one, and its absence is said, not an abort.
+TEST_F(Planta, APdfAndTheHeadlessHostNeedNoDisplayWhateverPlatformIsInherited)
+{
+    const QString pasta = Pasta(QStringLiteral("sem-tela"));
+    for (const char* plataforma : {"xcb", "wayland", "no-such-platform"}) {
+        SCOPED_TRACE(plataforma);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QLatin1String(plataforma));
+        const QString pdf = QDir(pasta).filePath(QLatin1String(plataforma) + QStringLiteral(".pdf"));
+        const Resultado batch = Rodar(kBatch, Mes(QStringLiteral("summary"), {"--pdf", pdf}), env);
+        EXPECT_EQ(batch.codigo, 0) << batch.erros.toStdString();
+        EXPECT_TRUE(Pdfvalido(pdf));
+        const Resultado host = Rodar(kHost, {"--headless", "--db", s_arquivo}, env);
+        EXPECT_EQ(host.codigo, 0) << host.erros.toStdString();
+        if (QLatin1String(plataforma) != QLatin1String("no-such-platform")) {
+            const Resultado janela = Rodar(kHost, {"--db", s_arquivo}, env);
+            EXPECT_EQ(janela.codigo, 1) << janela.erros.toStdString();
+            EXPECT_TRUE(janela.erros.contains(QStringLiteral("no display"))) << janela.erros.toStdString();
+        }
+    }
+}
+
 TEST_F(Planta, NumberOptionsTakeOnlyWholeCodesInRange)
 {
     for (const char* opcao : {"--company", "--session-company", "--supplier", "--species", "--municipality", "--product"}) {
