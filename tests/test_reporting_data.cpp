@@ -1000,6 +1000,36 @@ TEST(DadosAnalitico, TotalsPerSexAndOverallWithAveragePrices)
     }
 }
 
+// One dataset read again with other filters: every line carries the totals
+// of the lines of this run, per sex and overall, none of the run before.
+TEST(DadosAnalitico, ASecondRunWithOtherFiltersCarriesItsOwnTotalsOnEveryLine)
+{
+    DadosAnalitico dados;
+    dados.Executar(AnaliticoMarco());
+    ASSERT_EQ(dados.Q_Analitico.rowCount(), 10);
+    dados.Executar(AnaliticoMarco(2));
+    const tdb::DataSet& q = dados.Q_Analitico;
+    ASSERT_EQ(q.rowCount(), 3);  // OC7 GARROTE (M), OC3 BUFALO (X), N2 COURO (purchase, no sex)
+    for (const char* medida : {"TOTAL", "QTDE_NOTA", "PESO_NOTA", "VALOR_COMPRA_BRUTO"}) {
+        SCOPED_TRACE(medida);
+        const QString m = QLatin1String(medida);
+        const QString prefixo = m == QLatin1String("QTDE_NOTA") ? QStringLiteral("QUANTIDADE")
+                                : m == QLatin1String("PESO_NOTA") ? QStringLiteral("PESO") : m;
+        double geral = 0;
+        std::map<QString, double> porSexo;
+        for (int i = 0; i < q.rowCount(); ++i) {
+            geral += Numero(q, i, medida);
+            porSexo[Texto(q, i, "SEXO")] += Numero(q, i, medida);
+        }
+        for (int i = 0; i < q.rowCount(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_NEAR(Valor(q, i, (prefixo + QStringLiteral("_TOTAL_GERAL")).toLatin1().constData()).toDouble(), geral, 1e-9);
+            EXPECT_NEAR(Valor(q, i, (prefixo + QStringLiteral("_TOTAL_SEXO")).toLatin1().constData()).toDouble(),
+                        porSexo[Texto(q, i, "SEXO")], 1e-9);
+        }
+    }
+}
+
 TEST(DadosAnalitico, EachFilterNarrowsItsRows)
 {
     // Slaughter rows of the period: ALFA (rancher 10, municipality 100, SP):
