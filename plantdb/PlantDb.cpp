@@ -20,7 +20,6 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
-#include <limits>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -274,30 +273,30 @@ void moveIn(const QStringList& built, const QStringList& targets)
 // names no running process and no one holds its lock.
 const QString kBuildPrefix = QStringLiteral(".rmdemo-");
 
+// Captures the build's name (rmdemo-<pid>-<hex>) and its process id.
 const QRegularExpression& buildFileName()
 {
-    static const QRegularExpression name(QStringLiteral("^\\.rmdemo-([0-9]+)-[0-9a-f]{8}(?:\\.lock|(?:\\.(?:%1))?\\.db(?:-journal|-wal|-shm)?)$")
-                                             .arg(schemaNames().join(QLatin1Char('|'))));
+    static const QRegularExpression name(
+        QStringLiteral("^\\.(rmdemo-([0-9]{1,9})-[0-9a-f]{8})(?:\\.lock|(?:\\.(?:%1))?\\.db(?:-journal|-wal|-shm)?)$")
+            .arg(schemaNames().join(QLatin1Char('|'))));
     return name;
 }
 
-bool processRuns(qint64 pid)
+bool processRuns(pid_t pid)
 {
-    return pid > 0 && pid <= std::numeric_limits<pid_t>::max() && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+    return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM);
 }
 
-// Takes the lock of a build that may have been left, without waiting; -1
-// when its maker still holds it. A build without a lock file has none.
-int takeBuildLock(const QString& lockFile)
+// Whether someone holds a build's lock; a lock file that is gone is held by
+// no one, one that cannot be opened counts as held.
+bool lockHeld(const QString& lockFile)
 {
     const int fd = ::open(QFile::encodeName(lockFile).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
-        return errno == ENOENT ? -2 : -1;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+        return errno != ENOENT;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    ::close(fd);
+    return held;
 }
 
 // The hidden files of builds in `folder` whose maker is gone. A file this
@@ -305,27 +304,28 @@ int takeBuildLock(const QString& lockFile)
 // built.
 void removeLeftBuilds(const QString& folder)
 {
-    QHash<QString, QStringList> builds;  // the build's name (.rmdemo-<pid>-<hex>) -> its files
+    struct Build {
+        pid_t pid = 0;
+        QStringList files;
+    };
+    QHash<QString, Build> builds;
     for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks)) {
         const QRegularExpressionMatch match = buildFileName().match(name);
-        if (match.hasMatch())
-            builds[name.section(QLatin1Char('.'), 1, 1)] << name;
+        if (!match.hasMatch())
+            continue;
+        Build& build = builds[match.captured(1)];
+        build.pid = static_cast<pid_t>(match.captured(2).toInt());
+        build.files << folder + QLatin1Char('/') + name;
     }
     for (auto build = builds.cbegin(); build != builds.cend(); ++build) {
-        const qint64 pid = build.key().section(QLatin1Char('-'), 1, 1).toLongLong();
-        if (processRuns(pid))
+        const QString lockFile = folder + QStringLiteral("/.") + build.key() + QStringLiteral(".lock");
+        if (processRuns(build->pid) || lockHeld(lockFile))
             continue;
-        const QString lockFile = QStringLiteral("%1/.%2.lock").arg(folder, build.key());
-        const int lock = takeBuildLock(lockFile);
-        if (lock == -1)
-            continue;
-        for (const QString& name : build.value()) {
-            if (!name.endsWith(QLatin1String(".lock")))
-                ::unlink(QFile::encodeName(folder + QLatin1Char('/') + name).constData());
+        for (const QString& file : build->files) {
+            if (file != lockFile)
+                ::unlink(QFile::encodeName(file).constData());
         }
         ::unlink(QFile::encodeName(lockFile).constData());
-        if (lock >= 0)
-            ::close(lock);
     }
 }
 
