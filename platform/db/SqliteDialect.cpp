@@ -184,6 +184,15 @@ QString quoted(const QString& text)
 
 QString routineKey(const QString& routine) { return routine.trimmed().toLower(); }
 
+// A file of the plant that could not be read as the connection opens: a
+// wait for another connection's lock that ran out names the lock.
+QString openFailure(const QString& file, const QSqlError& error)
+{
+    if (error.nativeErrorCode() == QString::number(SQLITE_BUSY))
+        return SqliteDialect::writerWaitMessage({file});
+    return QStringLiteral("%1: %2").arg(file, error.databaseText());
+}
+
 } // namespace
 
 QList<QPair<QString, QString>> SqliteDialect::schemaFiles(const QString& mainFile)
@@ -232,14 +241,14 @@ QStringList SqliteDialect::prepare(QSqlDatabase& db, const QString& mainFile)
     {
         QSqlQuery q(db);
         if (!q.exec(QStringLiteral("SELECT count(*) FROM main.sqlite_master")))
-            throw DatabaseError(QStringLiteral("%1: %2").arg(mainFile, q.lastError().databaseText()));
+            throw DatabaseError(openFailure(mainFile, q.lastError()));
     }
     for (const auto& [schema, path] : schemaFiles(mainFile)) {
         QSqlQuery q(db);
         q.prepare(QStringLiteral("ATTACH DATABASE ? AS ") + schema);
         q.addBindValue(path);
         if (!q.exec() && !q.lastError().databaseText().contains(QLatin1String("already in use")))
-            throw DatabaseError(QStringLiteral("%1: %2").arg(path, q.lastError().databaseText()));
+            throw DatabaseError(openFailure(path, q.lastError()));
     }
     QStringList created;
     QSqlQuery list(db);
@@ -341,8 +350,7 @@ QString SqliteDialect::errorText(const QSqlError& error) const
 
 // Only on the way out of a wait that ran out. A connection that holds the
 // write locks itself waited, to commit, for others to finish reading; any
-// other waited for a writer: each file is asked, without waiting, whether a
-// write could begin on it now, which names the files a writer holds.
+// other waited for a writer.
 QString SqliteDialect::lockWaitMessage(sqlite3* handle)
 {
     QStringList files;
@@ -353,12 +361,18 @@ QString SqliteDialect::lockWaitMessage(sqlite3* handle)
             files << QString::fromUtf8(file);
         writing = writing || sqlite3_txn_state(handle, schema) == SQLITE_TXN_WRITE;
     }
-    const int seconds = kBusyTimeoutMs / 1000;
-    if (writing)
-        return QStringLiteral("Banco de dados ocupado: outra conexão está lendo a planta (%1) e não liberou em %2 s a trava de "
-                              "leitura que a gravação espera; nada foi gravado. Tente de novo quando a leitura terminar.")
-            .arg(files.value(0))
-            .arg(seconds);
+    if (!writing)
+        return writerWaitMessage(files);
+    return QStringLiteral("Banco de dados ocupado: outra conexão está lendo a planta (%1) e não liberou em %2 s a trava de "
+                          "leitura que a gravação espera; nada foi gravado. Tente de novo quando a leitura terminar.")
+        .arg(files.value(0))
+        .arg(kBusyTimeoutMs / 1000);
+}
+
+// Each file is asked, without waiting, whether a write could begin on it
+// now, which names the files a writer holds.
+QString SqliteDialect::writerWaitMessage(const QStringList& files)
+{
     QStringList held;
     for (const QString& file : files) {
         sqlite3* probe = nullptr;
@@ -371,10 +385,10 @@ QString SqliteDialect::lockWaitMessage(sqlite3* handle)
         return QStringLiteral("Banco de dados ocupado: os arquivos da planta (%1) ficaram travados por outra conexão por mais "
                               "de %2 s; nada foi gravado.")
             .arg(files.value(0))
-            .arg(seconds);
+            .arg(kBusyTimeoutMs / 1000);
     return QStringLiteral("Banco de dados ocupado: outra conexão está gravando e não liberou em %1 s a trava de escrita de %2; "
                           "nada foi gravado. Tente de novo quando ela terminar.")
-        .arg(seconds)
+        .arg(kBusyTimeoutMs / 1000)
         .arg(held.join(QStringLiteral(", ")));
 }
 

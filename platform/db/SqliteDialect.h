@@ -53,6 +53,9 @@ public:
     // Why a statement of this connection gave up waiting for another
     // connection's lock on the plant's files, naming that lock.
     static QString lockWaitMessage(sqlite3* handle);
+    // Why a wait for another writer's lock on these files ran out, naming
+    // those it holds now.
+    static QString writerWaitMessage(const QStringList& files);
 
     // Attaches the schema files beside mainFile, creates the cross-schema temp
     // views and registers decode, nvl, lpad and a decimal round. Used by the
