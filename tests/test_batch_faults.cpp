@@ -6,6 +6,7 @@
 #include "main/TestMain.h"
 #include "plantdb/PlantDb.h"
 #include "support/PgCluster.h"
+#include "support/SqliteLockHolder.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -1081,6 +1082,22 @@ TEST_F(Planta, CreateDemoRemovesWhatAKilledBuildLeftButNotWhatARunningOneBuilds)
     EXPECT_EQ(parada->exitCode(), 0) << parada->readAllStandardError().toStdString();
     EXPECT_EQ(Ocultos(pasta), QStringList{QStringLiteral(".rmdemo-notas.db")});
     EXPECT_TRUE(plantdb::sqliteFilesProblem(QDir(pasta).filePath(QStringLiteral("parada.db"))).isEmpty());
+}
+
+// Another program keeps a file of the plant locked past the wait: the run
+// ends naming the file whose lock it waited for, and writes nothing.
+TEST_F(Planta, APlantFileAnotherProgramKeepsLockedIsNamedOnceTheWaitRunsOut)
+{
+    const QString pasta = Pasta(QStringLiteral("travada"));
+    const QString planta = CopiaDaPlanta(pasta);
+    const QString pec = plantdb::schemaFile(planta, QStringLiteral("talvo_pec"));
+    const QString json = QDir(pasta).filePath(QStringLiteral("relatorio.json"));
+    testsupport::SqliteLockHolder outro(pec, "EXCLUSIVE");
+    ASSERT_TRUE(outro.holds());
+    const Resultado r = Rodar(kBatch, {"--db", planta, "--last-month", "--json", json});
+    EXPECT_EQ(r.codigo, 1) << r.erros.toStdString();
+    EXPECT_TRUE(r.erros.contains(QStringLiteral("trava de escrita de ") + pec)) << r.erros.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(json));
 }
 
 // ---- The report's user on a server, where the module switches to the plant's role --

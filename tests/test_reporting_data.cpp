@@ -15,6 +15,7 @@
 #include "reporting/ResumoPorPrazo.h"
 #include "support/PgCluster.h"
 #include "support/PlantFixture.h"
+#include "support/SqliteLockHolder.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -1204,40 +1205,6 @@ TEST(PrazoPagamento, SeedingThatFailsLeavesTheTableEmpty)
     EXPECT_EQ(PrazosGravados(), 0);
 }
 
-// Another program on a file of the plant (sqlite3 from Python, as any other
-// tool would) that holds its lock: DEFERRED reads and keeps a commit waiting,
-// IMMEDIATE keeps other writers off, EXCLUSIVE readers too. It lets go after
-// `segundos`, or when told.
-class OutroPrograma {
-public:
-    OutroPrograma(const QString& arquivo, const char* modo, double segundos = -1)
-    {
-        m_processo.start(QStringLiteral("/usr/bin/python3"),
-                         {QStringLiteral("-c"), QStringLiteral("import select, sqlite3, sys\n"
-                                                               "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
-                                                               "c.execute('BEGIN ' + sys.argv[2])\n"
-                                                               "c.execute('SELECT count(*) FROM sqlite_master').fetchall()\n"
-                                                               "print('held', flush=True)\n"
-                                                               "t = float(sys.argv[3])\n"
-                                                               "select.select([sys.stdin], [], [], t if t >= 0 else None)\n"
-                                                               "c.execute('ROLLBACK')\n"),
-                          arquivo, QLatin1String(modo), QString::number(segundos)});
-        m_processo.waitForReadyRead(30000);
-        m_segura = m_processo.readLine().trimmed() == "held";
-    }
-    ~OutroPrograma() { soltar(); }
-    bool segura() const { return m_segura; }
-    void soltar()
-    {
-        m_processo.closeWriteChannel();
-        m_processo.waitForFinished(30000);
-    }
-
-private:
-    QProcess m_processo;
-    bool m_segura = false;
-};
-
 // The seeding writes: it waits for another program's lock as long as a read
 // would, and when the wait runs out it says which lock it waited for.
 TEST(PrazoPagamento, SeedingWaitsForAnotherProgramsLockABoundedTimeAndNamesIt)
@@ -1247,8 +1214,8 @@ TEST(PrazoPagamento, SeedingWaitsForAnotherProgramsLockABoundedTimeAndNamesIt)
     const QString pec = plantdb::schemaFile(Planta::planta().file(), QStringLiteral("talvo_pec"));
     {
         EsvaziarPrazos();
-        OutroPrograma breve(pec, "IMMEDIATE", 1);
-        ASSERT_TRUE(breve.segura());
+        testsupport::SqliteLockHolder breve(pec, "IMMEDIATE", 1);
+        ASSERT_TRUE(breve.holds());
         tdb::Query q;
         EXPECT_NO_THROW(CarregarPrazoPagamento(q));
         EXPECT_EQ(q.rowCount(), 5);
@@ -1265,8 +1232,8 @@ TEST(PrazoPagamento, SeedingWaitsForAnotherProgramsLockABoundedTimeAndNamesIt)
     for (const auto& c : casos) {
         SCOPED_TRACE(c.modo);
         EsvaziarPrazos();
-        OutroPrograma longo(pec, c.modo);
-        ASSERT_TRUE(longo.segura());
+        testsupport::SqliteLockHolder longo(pec, c.modo);
+        ASSERT_TRUE(longo.holds());
         tdb::Query q;
         try {
             CarregarPrazoPagamento(q);
@@ -1276,7 +1243,7 @@ TEST(PrazoPagamento, SeedingWaitsForAnotherProgramsLockABoundedTimeAndNamesIt)
             EXPECT_TRUE(erro.contains(c.trava)) << erro.toStdString();
             EXPECT_TRUE(erro.contains(QStringLiteral("5 s"))) << erro.toStdString();
         }
-        longo.soltar();
+        longo.release();
         EXPECT_EQ(PrazosGravados(), 0);
     }
 }
