@@ -29,16 +29,15 @@ int Mostrar(const QString& texto, QTextStream& erros)
 }
 
 // A PDF needs fonts and a paint engine: the GUI application, never a
-// display. JSON and workbooks are data alone: the core application loads no
-// platform plug-in, and on its way out no font configuration (the GUI
-// application's font database reads it when it is destroyed, used or not:
-// tens of milliseconds of every run).
+// display (an inherited display platform is not taken). JSON and workbooks
+// are data alone: the core application loads no platform plug-in, and on its
+// way out no font configuration (the GUI application's font database reads
+// it when it is destroyed, used or not: tens of milliseconds of every run).
 std::unique_ptr<QCoreApplication> Aplicacao(const BatchOptions& opcoes, int& argc, char** argv)
 {
     if (opcoes.arquivoPdf.isEmpty())
         return std::make_unique<QCoreApplication>(argc, argv);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    tapp::commandline::useOffscreenPlatform();
     return std::make_unique<QApplication>(argc, argv);
 }
 

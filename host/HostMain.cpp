@@ -32,12 +32,6 @@ int show(const QString& text)
     }
 }
 
-bool displayAvailable()
-{
-    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY")
-        || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -54,9 +48,9 @@ int main(int argc, char** argv)
         return show(hostHelp());
     if (options.version)
         return show(hostVersion());
-    if (!options.showsWindows() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (options.showsWindows() && !displayAvailable())
+    if (!options.showsWindows())
+        tapp::commandline::useOffscreenPlatform();
+    else if (!tapp::commandline::displayAvailable())
         return usageError(QStringLiteral("no display to show the window on (DISPLAY is not set); use --headless to run without one"));
 
     int qtArgc = 1;

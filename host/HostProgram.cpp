@@ -90,8 +90,7 @@ int HostProgram::createDemoServer() const
             return fail(QStringLiteral("--create-demo-server: %1 already holds the plant's schemas (%2); nothing was written. "
                                        "It fills only a database without them; drop them first to replace them.")
                             .arg(settings.describe(), existing.join(QStringLiteral(", "))));
-        plantdb::createPostgres(connection);
-        plantdb::generateDemo(connection, m_options.demo);
+        plantdb::createPostgresDemo(connection, m_options.demo);
     } catch (const std::exception& e) {
         return fail(QStringLiteral("could not create the demo plant on %1: %2").arg(settings.describe(), QString::fromUtf8(e.what())));
     }

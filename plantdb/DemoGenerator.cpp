@@ -6,7 +6,6 @@
 #include "plantdb/DemoPayables.h"
 #include "plantdb/DemoRandom.h"
 #include "plantdb/DemoRawMaterial.h"
-#include "plantdb/Transaction.h"
 
 #include <cmath>
 
@@ -38,7 +37,6 @@ void DemoGenerator::run()
     if (!today.isValid())
         throw PlantDbError(QStringLiteral("The demo needs a valid date for today"));
     DemoRandom random(m_options.seed);
-    Transaction transaction(m_db);
 
     const DemoCatalog catalog = DemoMasterData(m_db, random).write(m_options.companies);
     DemoPayables payables(m_db, today);
@@ -64,7 +62,6 @@ void DemoGenerator::run()
         }
     }
     writePendingInconsistencies();
-    transaction.commit();
 }
 
 void DemoGenerator::writePendingInconsistencies()

@@ -9,7 +9,7 @@ class DemoRandom;
 
 // Fills the plant database with a deterministic history that ends on
 // options.today: registers, then day by day each company's cattle purchases
-// and raw-material invoices, all in one transaction.
+// and raw-material invoices, inside the caller's transaction.
 class DemoGenerator {
 public:
     DemoGenerator(QSqlDatabase& db, const DemoOptions& options);

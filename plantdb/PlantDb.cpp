@@ -8,14 +8,19 @@
 
 #include "platform/db/SqliteDialect.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 // The scripts are compiled into this static library; the resource must be
@@ -179,7 +184,9 @@ void analyze(QSqlDatabase& db)
 
 void generateDemo(QSqlDatabase& db, const DemoOptions& options)
 {
+    Transaction transaction(db);
     DemoGenerator(db, options).run();
+    transaction.commit();
     analyze(db);
 }
 
@@ -211,17 +218,6 @@ QStringList plantFileNames(const QString& mainFile)
 bool existsOrLinks(const QString& path)
 {
     return QFileInfo::exists(path) || QFileInfo(path).isSymLink();
-}
-
-// A main file's name in mainFile's folder that no plant file uses yet.
-QString freshStem(const QString& mainFile)
-{
-    const QString folder = QFileInfo(mainFile).absolutePath();
-    for (;;) {
-        const QString candidate = QStringLiteral("%1/.rmdemo-%2.db").arg(folder).arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-        if (existingPlantFiles(candidate).isEmpty())
-            return candidate;
-    }
 }
 
 // A build with synchronous off: on disk before it takes the plant's name.
@@ -269,6 +265,116 @@ void moveIn(const QStringList& built, const QStringList& targets)
     ::close(fd);
 }
 
+// A build beside the plant lives under hidden names: the main file
+// .rmdemo-<pid>-<8 hex digits>.db, its schema files and their journals, and
+// .rmdemo-<pid>-<8 hex digits>.lock, which the build keeps locked (flock) from
+// before its first file until after its last. A build that was killed leaves
+// them; a later one removes them once their maker is gone: its process id
+// names no running process and no one holds its lock.
+const QString kBuildPrefix = QStringLiteral(".rmdemo-");
+
+// Captures the build's name (rmdemo-<pid>-<hex>) and its process id.
+const QRegularExpression& buildFileName()
+{
+    static const QRegularExpression name(
+        QStringLiteral("^\\.(rmdemo-([0-9]{1,9})-[0-9a-f]{8})(?:\\.lock|(?:\\.(?:%1))?\\.db(?:-journal|-wal|-shm)?)$")
+            .arg(schemaNames().join(QLatin1Char('|'))));
+    return name;
+}
+
+bool processRuns(pid_t pid)
+{
+    return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM);
+}
+
+// Whether someone holds a build's lock; a lock file that is gone is held by
+// no one, one that cannot be opened counts as held.
+bool lockHeld(const QString& lockFile)
+{
+    const int fd = ::open(QFile::encodeName(lockFile).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return errno != ENOENT;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    ::close(fd);
+    return held;
+}
+
+// The hidden files of builds in `folder` whose maker is gone. A file this
+// cannot remove stays for a later run: it never keeps a new plant from being
+// built.
+void removeLeftBuilds(const QString& folder)
+{
+    struct Build {
+        pid_t pid = 0;
+        QStringList files;
+    };
+    QHash<QString, Build> builds;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks)) {
+        const QRegularExpressionMatch match = buildFileName().match(name);
+        if (!match.hasMatch())
+            continue;
+        Build& build = builds[match.captured(1)];
+        build.pid = static_cast<pid_t>(match.captured(2).toInt());
+        build.files << folder + QLatin1Char('/') + name;
+    }
+    for (auto build = builds.cbegin(); build != builds.cend(); ++build) {
+        const QString lockFile = folder + QStringLiteral("/.") + build.key() + QStringLiteral(".lock");
+        if (processRuns(build->pid) || lockHeld(lockFile))
+            continue;
+        for (const QString& file : build->files) {
+            if (file != lockFile)
+                ::unlink(QFile::encodeName(file).constData());
+        }
+        ::unlink(QFile::encodeName(lockFile).constData());
+    }
+}
+
+// The lock and the names of one build of this process; whatever of it is
+// left when it ends (all of it after a failure, the lock after a success)
+// goes with it.
+class HiddenBuild {
+public:
+    explicit HiddenBuild(const QString& folder)
+    {
+        for (;;) {
+            const QString name = folder + QLatin1Char('/') + kBuildPrefix + QString::number(::getpid()) + QLatin1Char('-')
+                                 + QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+            m_mainFile = name + QStringLiteral(".db");
+            m_lockFile = name + QStringLiteral(".lock");
+            m_lock = ::open(QFile::encodeName(m_lockFile).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (m_lock < 0 && errno == EEXIST)
+                continue;
+            if (m_lock < 0)
+                throw PlantDbError(QStringLiteral("Cannot create %1: %2").arg(m_lockFile, qt_error_string(errno)));
+            if (::flock(m_lock, LOCK_EX | LOCK_NB) != 0 || !existingPlantFiles(m_mainFile).isEmpty()) {
+                release();
+                continue;
+            }
+            return;
+        }
+    }
+    ~HiddenBuild()
+    {
+        removeQuietly(plantFileNames(m_mainFile));
+        release();
+    }
+    HiddenBuild(const HiddenBuild&) = delete;
+    HiddenBuild& operator=(const HiddenBuild&) = delete;
+
+    const QString& mainFile() const { return m_mainFile; }
+
+private:
+    void release()
+    {
+        ::unlink(QFile::encodeName(m_lockFile).constData());
+        ::close(m_lock);
+    }
+
+    QString m_mainFile;
+    QString m_lockFile;
+    int m_lock = -1;
+};
+
 } // namespace
 
 QStringList existingPlantFiles(const QString& mainFile)
@@ -287,17 +393,14 @@ QStringList existingPlantFiles(const QString& mainFile)
 
 void replaceWithSqliteDemo(const QString& mainFile, const DemoOptions& options)
 {
-    const QString stem = freshStem(mainFile);
-    const QStringList built = plantFileNames(stem);
-    try {
-        createSqliteDemo(stem, options);
-        for (const QString& file : built)
-            syncFile(file);
-        moveIn(built, plantFileNames(mainFile));
-    } catch (...) {
-        removeQuietly(built);
-        throw;
-    }
+    const QString folder = QFileInfo(mainFile).absolutePath();
+    removeLeftBuilds(folder);
+    const HiddenBuild build(folder);
+    const QStringList built = plantFileNames(build.mainFile());
+    createSqliteDemo(build.mainFile(), options);
+    for (const QString& file : built)
+        syncFile(file);
+    moveIn(built, plantFileNames(mainFile));
 }
 
 QStringList existingPostgresSchemas(QSqlDatabase& db)
@@ -313,10 +416,11 @@ QStringList existingPostgresSchemas(QSqlDatabase& db)
     return found;
 }
 
-void createPostgres(QSqlDatabase& db)
+namespace {
+
+void createPostgresObjects(QSqlDatabase& db)
 {
     ensureResources();
-    Transaction transaction(db);
     runResource(db, QStringLiteral(":/plantdb/postgres/1_schemas.sql"));
     runResource(db, QStringLiteral(":/plantdb/postgres/2_tables.sql"));
     createPostgresViews(db);
@@ -325,6 +429,26 @@ void createPostgres(QSqlDatabase& db)
     runResource(db, QStringLiteral(":/plantdb/postgres/4_grants.sql"));
     runResource(db, QStringLiteral(":/plantdb/postgres/5_compat.sql"));
     runResource(db, QStringLiteral(":/plantdb/postgres/6_names.sql"));
+}
+
+} // namespace
+
+void createPostgres(QSqlDatabase& db)
+{
+    Transaction transaction(db);
+    createPostgresObjects(db);
+    transaction.commit();
+}
+
+// The server's DDL is transactional: schemas, tables, roles' grants and the
+// rows come into being together at the commit, or not at all. ANALYZE runs
+// inside the transaction and sees its rows.
+void createPostgresDemo(QSqlDatabase& db, const DemoOptions& options)
+{
+    Transaction transaction(db);
+    createPostgresObjects(db);
+    DemoGenerator(db, options).run();
+    analyze(db);
     transaction.commit();
 }
 

@@ -60,7 +60,9 @@ QStringList existingPlantFiles(const QString& mainFile);
 // every file is complete and on disk, moves each over the plant's own name
 // (the journals of a plant that was there are removed first, so that SQLite
 // never replays them into the new files). Any failure before that leaves
-// whatever was at mainFile untouched and removes the new files.
+// whatever was at mainFile untouched and removes the new files. The hidden
+// files that a build killed before it could clean up left in that folder
+// are removed first, once the process that made them has ended.
 void replaceWithSqliteDemo(const QString& mainFile, const DemoOptions& options);
 
 // The plant's schemas that already exist on a PostgreSQL database.
@@ -70,5 +72,10 @@ QStringList existingPostgresSchemas(QSqlDatabase& db);
 // seeded rules on a PostgreSQL database where they do not exist yet (it never
 // drops anything). Needs a user that may create schemas, extensions and roles.
 void createPostgres(QSqlDatabase& db);
+
+// createPostgres and generateDemo in one transaction: a run that is
+// interrupted (killed, its server session ended) leaves the database as it
+// was, without schemas that a second run would refuse.
+void createPostgresDemo(QSqlDatabase& db, const DemoOptions& options);
 
 } // namespace plantdb

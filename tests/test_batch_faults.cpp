@@ -6,6 +6,7 @@
 #include "main/TestMain.h"
 #include "plantdb/PlantDb.h"
 #include "support/PgCluster.h"
+#include "support/SqliteLockHolder.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -17,6 +18,9 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -222,6 +226,31 @@ TEST_F(Planta, FullDiskLeavesTheOldPdfJsonAndXlsxIntactAndFails)
     EXPECT_EQ(Entradas(pasta), (QStringList{"enchimento", "relatorio.json", "relatorio.pdf", "relatorio.xlsx"}));
 }
 
+// A workbook is built in the temporary folder before it takes its name: a
+// full one is named as the cause, in the command's own words, and none of
+// the workbook library's own lines (which name its scratch file) show.
+TEST_F(Planta, AFullTemporaryFolderIsNamedAndTheWorkbookLibrarysLinesStayOut)
+{
+    const QString temporaria = Pasta(QStringLiteral("tmp-cheia"));
+    SistemaPequeno disco(temporaria);
+    ASSERT_TRUE(disco.montado()) << "mount tmpfs: " << strerror(errno);
+    disco.encher();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TMPDIR"), temporaria);
+    for (const char* modo : {"summary", "analytical"}) {
+        SCOPED_TRACE(modo);
+        const QString alvo = QDir(Pasta(QStringLiteral("planilhas-sem-tmp"))).filePath(QLatin1String(modo) + QStringLiteral(".xlsx"));
+        const Resultado r = Rodar(kBatch, Mes(QLatin1String(modo), {"--xlsx", alvo}), env);
+        EXPECT_EQ(r.codigo, 1) << r.erros.toStdString();
+        EXPECT_TRUE(r.erros.contains(alvo)) << r.erros.toStdString();
+        EXPECT_TRUE(r.erros.contains(QStringLiteral("temporary folder \"%1\"").arg(temporaria))) << r.erros.toStdString();
+        EXPECT_TRUE(DizACausa(r.erros, QStringLiteral("No space left on device"))) << r.erros.toStdString();
+        EXPECT_FALSE(r.erros.contains(QStringLiteral("[ERROR]"))) << r.erros.toStdString();
+        EXPECT_FALSE(r.erros.contains(QStringLiteral("/proc/self"))) << r.erros.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(alvo));
+    }
+}
+
 // The limit as a shell's `ulimit -f` sets it, SIGXFSZ left at its default:
 // the command reports the write error itself, and neither a temporary file
 // beside the target nor a scratch folder in $TMPDIR survives.
@@ -398,6 +427,32 @@ TEST_F(Planta, DataOutputsNeedNoGraphicsPlatform)
         ASSERT_EQ(com.codigo, 0) << com.erros.toStdString();
         EXPECT_FALSE(sem.saida.isEmpty());
         EXPECT_EQ(sem.saida, com.saida);
+    }
+}
+
+// A PDF needs no display, yet a scheduler's environment may name a display
+// platform it does not have (QT_QPA_PLATFORM=xcb inherited from a desktop).
+// Only a window needs one, and its absence is said, not an abort.
+TEST_F(Planta, APdfAndTheHeadlessHostNeedNoDisplayWhateverPlatformIsInherited)
+{
+    const QString pasta = Pasta(QStringLiteral("sem-tela"));
+    for (const char* plataforma : {"xcb", "wayland", "no-such-platform"}) {
+        SCOPED_TRACE(plataforma);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QLatin1String(plataforma));
+        const QString pdf = QDir(pasta).filePath(QLatin1String(plataforma) + QStringLiteral(".pdf"));
+        const Resultado batch = Rodar(kBatch, Mes(QStringLiteral("summary"), {"--pdf", pdf}), env);
+        EXPECT_EQ(batch.codigo, 0) << batch.erros.toStdString();
+        EXPECT_TRUE(Pdfvalido(pdf));
+        const Resultado host = Rodar(kHost, {"--headless", "--db", s_arquivo}, env);
+        EXPECT_EQ(host.codigo, 0) << host.erros.toStdString();
+        if (QLatin1String(plataforma) != QLatin1String("no-such-platform")) {
+            const Resultado janela = Rodar(kHost, {"--db", s_arquivo}, env);
+            EXPECT_EQ(janela.codigo, 1) << janela.erros.toStdString();
+            EXPECT_TRUE(janela.erros.contains(QStringLiteral("no display"))) << janela.erros.toStdString();
+        }
     }
 }
 
@@ -878,6 +933,56 @@ TEST_F(Planta, SettingsFileThatCannotBeReadAsWrittenIsRefusedNamingTheKeyAndTheF
     }
 }
 
+// libpq repeats a malformed address in its message; the password in it
+// must not reach standard error, from the command line or the environment.
+TEST_F(Planta, AMalformedAddressIsRefusedWithoutItsPassword)
+{
+    const QString endereco = QStringLiteral("postgresql://clerk:Sx9pwV6@[::1/plant");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("RMREPORT_DB_URL"), endereco);
+    const QStringList mes{"--last-month", "--json", "-"};
+    const Resultado execucoes[] = {
+        Rodar(kBatch, QStringList{"--server", endereco} + mes),
+        Rodar(kBatch, mes, env),
+        Rodar(kHost, {"--headless", "--server", endereco}),
+        Rodar(kHost, {"--headless"}, env),
+        Rodar(kHost, {"--create-demo-server", endereco}),
+    };
+    for (const Resultado& r : execucoes) {
+        EXPECT_EQ(r.codigo, 1) << r.erros.toStdString();
+        EXPECT_TRUE(r.erros.contains(QStringLiteral("IPv6"))) << r.erros.toStdString();
+        EXPECT_TRUE(r.erros.contains(QStringLiteral("clerk:****@"))) << r.erros.toStdString();
+        EXPECT_FALSE(r.erros.contains(QStringLiteral("Sx9"))) << r.erros.toStdString();
+        EXPECT_FALSE(r.erros.contains(QStringLiteral("pwV6"))) << r.erros.toStdString();
+    }
+}
+
+// A FIFO would hold the command until someone writes into it.
+TEST_F(Planta, SettingsFileThatIsNoRegularFileIsRefusedWithoutWaitingOnIt)
+{
+    const QString pasta = Pasta(QStringLiteral("especiais"));
+    const QString fifo = QDir(pasta).filePath(QStringLiteral("fifo.ini"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0) << strerror(errno);
+    const QString folder = Pasta(QStringLiteral("especiais/pasta.ini"));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
+    const struct {
+        QString caminho;
+        const char* mensagem;
+    } casos[] = {{fifo, "FIFO"}, {folder, "folder"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.mensagem);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("RMREPORT_SETTINGS"), c.caminho);
+        const Resultado batch = Rodar(kBatch, Mes(QStringLiteral("summary"), {"--json", "-"}), env);
+        const Resultado host = Rodar(kHost, {"--headless", "--db", s_arquivo}, env);
+        for (const Resultado& r : {batch, host}) {
+            EXPECT_EQ(r.codigo, 1) << r.erros.toStdString();
+            EXPECT_TRUE(r.erros.contains(c.caminho)) << r.erros.toStdString();
+            EXPECT_TRUE(r.erros.contains(QLatin1String(c.mensagem))) << r.erros.toStdString();
+        }
+    }
+}
+
 TEST_F(Planta, SettingsFileInAFolderOthersCanChangeOrBehindAForeignLinkIsRefused)
 {
     const QString raiz = Pasta(QStringLiteral("pastas"));
@@ -987,6 +1092,84 @@ TEST_F(Planta, CreateDemoOnAFullDiskLeavesTheOldPlantAndNoNewFiles)
     EXPECT_TRUE(Retrato(pasta) == antes) << Entradas(pasta).join(QLatin1Char(' ')).toStdString();
 }
 
+// The hidden entries of a folder: what builds of a demo leave there.
+QStringList Ocultos(const QString& pasta)
+{
+    QStringList ocultos;
+    for (const QString& nome : Entradas(pasta)) {
+        if (nome.startsWith(QLatin1Char('.')))
+            ocultos << nome;
+    }
+    return ocultos;
+}
+
+// Starts a long build of a demo and returns once it has made its first
+// hidden file; `antes` are the hidden entries that were there already.
+std::unique_ptr<QProcess> ConstrucaoIniciada(const QString& alvo, const QStringList& antes)
+{
+    auto p = std::make_unique<QProcess>();
+    p->start(kHost, {"--create-demo", alvo, "--replace", "--years", "3", "--companies", "3"});
+    const QString pasta = QFileInfo(alvo).absolutePath();
+    for (int i = 0; i < 6000 && p->state() != QProcess::NotRunning; ++i) {
+        if (Ocultos(pasta).size() > antes.size())
+            return p;
+        QThread::msleep(10);
+    }
+    ADD_FAILURE() << "the build of " << alvo.toStdString() << " made no hidden file";
+    return p;
+}
+
+// A build that was killed leaves its hidden files; the next build in that
+// folder removes them, but never those of a build whose maker still runs
+// (here one stopped half-way), nor a file that only looks like one of them.
+TEST_F(Planta, CreateDemoRemovesWhatAKilledBuildLeftButNotWhatARunningOneBuilds)
+{
+    const QString pasta = Pasta(QStringLiteral("restos"));
+    const QString parecido = QDir(pasta).filePath(QStringLiteral(".rmdemo-notas.db"));
+    Gravar(parecido, "minhas notas");
+    const QStringList pequena{"--years", "0.05", "--companies", "1", "--scale", "0.1"};
+
+    std::unique_ptr<QProcess> parada = ConstrucaoIniciada(QDir(pasta).filePath(QStringLiteral("parada.db")), Ocultos(pasta));
+    ASSERT_EQ(::kill(static_cast<pid_t>(parada->processId()), SIGSTOP), 0);
+    struct Continua {
+        QProcess& p;
+        ~Continua() { ::kill(static_cast<pid_t>(p.processId()), SIGCONT); }
+    } continua{*parada};
+    const QStringList daParada = Ocultos(pasta);
+
+    std::unique_ptr<QProcess> morta = ConstrucaoIniciada(QDir(pasta).filePath(QStringLiteral("morta.db")), daParada);
+    ::kill(static_cast<pid_t>(morta->processId()), SIGKILL);
+    morta->waitForFinished(30000);
+    ASSERT_GT(Ocultos(pasta).size(), daParada.size()) << "the killed build left nothing to remove";
+
+    const Resultado r = Rodar(kHost, QStringList{"--create-demo", QDir(pasta).filePath(QStringLiteral("nova.db")), "--replace"} + pequena);
+    EXPECT_EQ(r.codigo, 0) << r.erros.toStdString();
+    EXPECT_EQ(Ocultos(pasta), daParada);
+    EXPECT_EQ(Conteudo(parecido), QByteArray("minhas notas"));
+
+    ::kill(static_cast<pid_t>(parada->processId()), SIGCONT);
+    ASSERT_TRUE(parada->waitForFinished(600000));
+    EXPECT_EQ(parada->exitCode(), 0) << parada->readAllStandardError().toStdString();
+    EXPECT_EQ(Ocultos(pasta), QStringList{QStringLiteral(".rmdemo-notas.db")});
+    EXPECT_TRUE(plantdb::sqliteFilesProblem(QDir(pasta).filePath(QStringLiteral("parada.db"))).isEmpty());
+}
+
+// Another program keeps a file of the plant locked past the wait: the run
+// ends naming the file whose lock it waited for, and writes nothing.
+TEST_F(Planta, APlantFileAnotherProgramKeepsLockedIsNamedOnceTheWaitRunsOut)
+{
+    const QString pasta = Pasta(QStringLiteral("travada"));
+    const QString planta = CopiaDaPlanta(pasta);
+    const QString pec = plantdb::schemaFile(planta, QStringLiteral("talvo_pec"));
+    const QString json = QDir(pasta).filePath(QStringLiteral("relatorio.json"));
+    testsupport::SqliteLockHolder outro(pec, "EXCLUSIVE");
+    ASSERT_TRUE(outro.holds());
+    const Resultado r = Rodar(kBatch, {"--db", planta, "--last-month", "--json", json});
+    EXPECT_EQ(r.codigo, 1) << r.erros.toStdString();
+    EXPECT_TRUE(r.erros.contains(QStringLiteral("trava de escrita de ") + pec)) << r.erros.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(json));
+}
+
 // ---- The report's user on a server, where the module switches to the plant's role --
 
 // The module's own connection logs in as the clerk and then takes the role
@@ -1048,6 +1231,90 @@ TEST(PgDemoServer, ADatabaseThatHasThePlantsSchemasIsRefusedAndKeptAsItWas)
     }
     const Resultado depois = Rodar(kBatch, contagem);
     EXPECT_EQ(depois.saida, antes.saida);
+}
+
+// The plant's schemas of a database, as another session sees them.
+QStringList SchemasDaPlanta(const tdb::ConnectionSettings& s)
+{
+    QStringList schemas;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("schemas-da-planta"));
+        db.setHostName(s.host);
+        db.setPort(s.port);
+        db.setUserName(s.user);
+        db.setDatabaseName(s.database);
+        if (db.open())
+            schemas = plantdb::existingPostgresSchemas(db);
+        else
+            ADD_FAILURE() << db.lastError().text().toStdString();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("schemas-da-planta"));
+    return schemas;
+}
+
+// The server process of the demo's session once it writes the demo's rows
+// (its schemas made before them): it then holds row locks on several tables
+// of its own (the schemas' statements take them only on the catalogs and on
+// the one table of seeded rules); 0 if it ends first.
+qint64 SessaoGravandoLinhas(const testsupport::PgCluster& cluster, const QString& banco, const QProcess& demo)
+{
+    qint64 pid = 0;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("sessao-da-demo"));
+        const tdb::ConnectionSettings s = cluster.settings(QStringLiteral("postgres"));
+        db.setHostName(s.host);
+        db.setPort(s.port);
+        db.setUserName(s.user);
+        db.setDatabaseName(s.database);
+        EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
+        for (int i = 0; i < 6000 && pid == 0 && demo.state() != QProcess::NotRunning; ++i) {
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("SELECT l.pid FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
+                                     "WHERE a.datname = ? AND l.locktype = 'relation' AND l.mode = 'RowExclusiveLock' "
+                                     "AND l.relation >= 16384 GROUP BY l.pid HAVING count(*) >= 8"));
+            q.addBindValue(banco);
+            if (q.exec() && q.next())
+                pid = q.value(0).toLongLong();
+            else
+                QThread::msleep(10);
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("sessao-da-demo"));
+    return pid;
+}
+
+// Interrupted while it writes the rows, by a TERM or by the end of its
+// server session, the demo leaves the database as it found it: a second
+// try fills it.
+TEST(PgDemoServer, AnInterruptedDemoLeavesNothingAndASecondTryWorks)
+{
+    RM_REQUIRE_POSTGRES(testsupport::PgCluster::shared().start());
+    testsupport::PgCluster& cluster = testsupport::PgCluster::shared();
+    for (const char* interrupcao : {"TERM", "session ended"}) {
+        SCOPED_TRACE(interrupcao);
+        const QString banco = cluster.createDatabase();
+        const tdb::ConnectionSettings s = cluster.settings(banco);
+        const QString url = QStringLiteral("postgresql://%1@%2:%3/%4").arg(s.user, s.host).arg(s.port).arg(banco);
+        QProcess demo;
+        demo.start(kHost, {"--create-demo-server", url, "--years", "3", "--companies", "3"});
+        const qint64 sessao = SessaoGravandoLinhas(cluster, banco, demo);
+        ASSERT_NE(sessao, 0) << "no row of the demo seen: " << demo.readAllStandardError().toStdString();
+        if (QLatin1String(interrupcao) == QLatin1String("TERM")) {
+            ::kill(static_cast<pid_t>(demo.processId()), SIGTERM);
+        } else {
+            QProcess psql;
+            psql.start(QStringLiteral("psql"), {"-X", "-h", s.host, "-p", QString::number(s.port), "-U", s.user, "-d", banco, "-c",
+                                                QStringLiteral("SELECT pg_terminate_backend(%1)").arg(sessao)});
+            ASSERT_TRUE(psql.waitForFinished(60000));
+        }
+        ASSERT_TRUE(demo.waitForFinished(60000));
+        EXPECT_NE(demo.exitStatus() == QProcess::NormalExit ? demo.exitCode() : -1, 0);
+        EXPECT_EQ(SchemasDaPlanta(s), QStringList());
+        const Resultado segunda = Rodar(kHost, {"--create-demo-server", url, "--years", "0.1", "--companies", "1", "--scale", "0.1"});
+        EXPECT_EQ(segunda.codigo, 0) << segunda.erros.toStdString();
+        EXPECT_EQ(SchemasDaPlanta(s).size(), plantdb::schemaNames().size());
+        cluster.dropDatabase(banco);
+    }
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 // The overlap rule of the payment-term brackets and the list it works on,
-// without any window or database.
+// and which bracket the split gives a term that two brackets hold, without
+// any window or database.
 #include "platform/db/DataSet.h"
 #include "reporting/FaixasPrazo.h"
+#include "reporting/ResumoPorPrazo.h"
 
 #include <gtest/gtest.h>
 
@@ -124,6 +126,33 @@ TEST(FaixaSobreposta, EndsInsideAnotherBracketAreRefused)
         const ListaValores lista = Lista(c.faixas);
         const int propria = EntradaPropria(lista, c.linha, c.posicao, c.nova);
         EXPECT_EQ(FaixaSobreposta(lista, propria, c.inicio, c.fim), c.sobreposta) << c.nome;
+    }
+}
+
+// The overlap test lets a bracket that encloses another pass, and a table
+// another tool wrote may hold brackets that overlap: the split walks the
+// brackets from the last one up, so a term two brackets hold goes to the
+// later one in the grid's order, whichever is the wider.
+TEST(GerarResumoPorPrazo, ATermTwoBracketsHoldGoesToTheLaterBracket)
+{
+    const struct {
+        const char* caso;
+        std::vector<FaixaPrazo> faixas;
+        std::vector<double> valores;  // per bracket, of the terms 3 (1), 8 (10) and 20 (100)
+    } casos[] = {
+        {"a narrow bracket after the one enclosing it", {{"Largo", 0, 30}, {"Estreito", 6, 10}}, {101, 10}},
+        {"a wide bracket after the one it encloses", {{"Estreito", 6, 10}, {"Largo", 0, 30}}, {0, 111}},
+        {"two brackets that cross", {{"A", 0, 10}, {"B", 5, 30}}, {1, 110}},
+        {"nested three deep", {{"A", 0, 30}, {"B", 2, 20}, {"C", 7, 9}}, {0, 101, 10}},
+    };
+    const std::vector<ValorPorPrazo> prazos = {{20, 100, 0, 100}, {8, 10, 0, 10}, {3, 1, 0, 1}};
+    const TotaisPorPrazo totais{111, 0, 111};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        std::vector<double> valores;
+        for (const LinhaResumoPorPrazo& l : GerarResumoPorPrazo(prazos, c.faixas, totais))
+            valores.push_back(l.ValorAbate);
+        EXPECT_EQ(valores, c.valores);
     }
 }
 

@@ -682,6 +682,9 @@ TEST(ConnectionSettingsFile, ValuesAreReadWholeAndBadFilesAreNamed)
         {"[database]\nbackend=postgresql\n", nullptr, "backend=postgresql"},
         {"[other]\nbackend=sqlite\n", nullptr, "[database]"},
         {"[database]\nport=5432x\n", nullptr, "port=5432x"},
+        {"[database]\nport=-1\n", nullptr, "port=-1"},
+        {"[database]\nport=0\n", nullptr, "port=0"},
+        {"[database]\nport=65536\n", nullptr, "port=65536"},
         {"[database]\npassword=\"open\n", nullptr, "line 2"},
         {"[database]\njust words\n", nullptr, "line 2"},
     };
@@ -704,4 +707,28 @@ TEST(ConnectionSettingsFile, ValuesAreReadWholeAndBadFilesAreNamed)
             EXPECT_EQ(s.password, QString());
         }
     }
+}
+
+// A section after [database] ends it: every key of [database] stays read,
+// and the same keys in the later section are not the database's.
+TEST(ConnectionSettingsFile, ASectionAfterDatabaseEndsItWithoutLosingIt)
+{
+    const QString ini = QDir(testmain::scratchDir()).filePath(QStringLiteral("secoes.ini"));
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("[database]\nbackend=postgres\nhost=db1\nport=5433\nname=plant\nuser=clerk\npassword=sim\ndefault_company=2\n"
+            "[relatorios]\nbackend=sqlite\nfile=/srv/outra.db\nhost=outro\nport=6000\nname=outra\nuser=outro\npassword=nao\n"
+            "default_company=9\n");
+    f.close();
+    QString erro;
+    const tdb::ConnectionSettings s = tdb::ConnectionSettings::readFile(ini, &erro);
+    EXPECT_EQ(erro, QString());
+    EXPECT_EQ(s.backend, QStringLiteral("postgres"));
+    EXPECT_EQ(s.host, QStringLiteral("db1"));
+    EXPECT_EQ(s.port, 5433);
+    EXPECT_EQ(s.database, QStringLiteral("plant"));
+    EXPECT_EQ(s.user, QStringLiteral("clerk"));
+    EXPECT_EQ(s.password, QStringLiteral("sim"));
+    EXPECT_EQ(s.defaultCompany, QStringLiteral("2"));
+    EXPECT_EQ(s.file, QString());
 }

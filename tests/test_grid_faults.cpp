@@ -223,7 +223,9 @@ TEST_F(GradeComFalhas, AGridThatMetALockedTableIsNeverSavedAndReloadsOnRequest)
         Abrir();
     }
     ASSERT_EQ(erros.size(), 1);
-    EXPECT_TRUE(erros[0].contains(QStringLiteral("locked"))) << erros[0].toStdString();
+    // The message names the lock the read waited for, and whose file it is.
+    EXPECT_TRUE(erros[0].contains(QStringLiteral("trava de escrita de "))) << erros[0].toStdString();
+    EXPECT_TRUE(erros[0].contains(QStringLiteral(".talvo_pec.db"))) << erros[0].toStdString();
     EXPECT_FALSE(janela->Q_PrazoPagamento.active());
     EXPECT_EQ(janela->DBLookupComboEmpresa->currentText(), QStringLiteral("(02) - Frigo Dois"))
         << "the rest of the window loads all the same";

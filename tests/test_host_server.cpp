@@ -205,6 +205,68 @@ TEST(ConnectionAddress, EveryLibpqOptionIsKeptAndWhatCannotBeHonouredIsRefused)
     }
 }
 
+// libpq quotes a malformed address, or the token it stumbled on, in its
+// message; a password in it must not come out, whatever the address's form.
+TEST(ConnectionAddress, AnAddressThatCannotBeReadNeverRepeatsItsPassword)
+{
+    const struct {
+        const char* endereco;
+        const char* motivo;  // what the refusal still names
+    } casos[] = {
+        {"postgresql://clerk:Sx9pwV6@[::1/plant", "IPv6"},
+        {"postgres://clerk:Sx9pwV6@db1/plant?sslmode", "sslmode"},
+        {"postgresql://clerk:Sx9%zzpwV6@db1/plant", "password"},
+        {"postgresql://clerk:Sx9pwV6@db1/pl%zzant", "pl%zzant"},
+        {"postgresql://db1/plant?password=Sx9%zzpwV6", "password"},
+        {"postgresql://clerk:Sx9pwV6@db1/plant?password=Sx9pwV6&nada", "nada"},
+        {"postgresql://clerk:Sx9@pwV6@[::1/plant", "password"},
+        {"postgresql://clerk:Sx9/pwV6@db1/plant", "port"},
+        {"postgresql://clerk:Sx9?pwV6@[::1/plant", "IPv6"},
+        {"host=db1 password=Sx9pwV6 dbname='plant", "quoted"},
+        {"host=db1 password='Sx9pwV6", "password"},
+        {"host=db1 password = Sx9 pwV6 dbname=plant", "password"},
+        {"host=db1 sslpassword=Sx9pwV6 nada=1", "nada"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.endereco);
+        tdb::ConnectionSettings s;
+        QString erro;
+        EXPECT_FALSE(s.applyUrl(QString::fromUtf8(c.endereco), &erro));
+        EXPECT_TRUE(erro.contains(QLatin1String(c.motivo))) << erro.toStdString();
+        for (const char* pedaco : {"Sx9", "pwV6"})
+            EXPECT_FALSE(erro.contains(QLatin1String(pedaco))) << erro.toStdString();
+    }
+}
+
+// libpq takes a port it cannot read for its default 5432 (psql refuses it).
+TEST(ConnectionAddress, APortOutside1To65535IsRefused)
+{
+    const struct {
+        const char* endereco;
+        int porta;  // taken; 0 when refused
+    } casos[] = {
+        {"host=db1 dbname=plant port='-1'", 0},
+        {"host=db1 dbname=plant port=0", 0},
+        {"postgresql://clerk@db1:65536/plant", 0},
+        {"postgresql://clerk@db1:5432,db2:-5/plant", 0},
+        {"postgresql://clerk@db1:5432x/plant", 0},
+        {"postgresql://clerk@db1:65535/plant", 65535},
+        {"host=db1 dbname=plant port=1", 1},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.endereco);
+        tdb::ConnectionSettings s;
+        QString erro;
+        EXPECT_EQ(s.applyUrl(QString::fromUtf8(c.endereco), &erro), c.porta != 0) << erro.toStdString();
+        if (c.porta != 0) {
+            EXPECT_EQ(s.port, c.porta);
+        } else {
+            EXPECT_TRUE(erro.contains(QLatin1String("port"))) << erro.toStdString();
+            EXPECT_TRUE(erro.contains(QLatin1String("65535"))) << erro.toStdString();
+        }
+    }
+}
+
 // ---- The host's parameter rows ---------------------------------------------------
 
 class ModuloCarregado {

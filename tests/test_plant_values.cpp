@@ -553,6 +553,38 @@ TEST(ColunasTipadas, APlantMadeBeforeOpensUntilACellIsWrongThenTheRunAndTheCheck
     EXPECT_EQ(check.exitCode, 2);
 }
 
+// Another tool may name a table or a column with a double quote in it.
+TEST(ColunasTipadas, ATableWhoseNameHoldsAQuoteIsCheckedLikeAnyOther)
+{
+    const QString arquivo = NovaPlanta(QStringLiteral("aspas.db"), kPlantaMeiaNoite);
+    {
+        const ConexaoCrua c(arquivo);
+        ASSERT_EQ(c.exec(QStringLiteral("CREATE TABLE talvo_pec.\"OBS \"\"VELHAS\"\"\"(ID INTEGER PRIMARY KEY, DATA TEXT, "
+                                        "\"PESO \"\"KG\"\"\" REAL)")), QString());
+        ASSERT_EQ(c.exec(QStringLiteral("INSERT INTO talvo_pec.\"OBS \"\"VELHAS\"\"\" VALUES (1, '2026-09-06 00:00:00', 2.5)")), QString());
+    }
+    const QStringList resumo{"--db", arquivo, "--company", "0", "--from", "01/11/2018", "--to", "30/09/2026",
+                             "--json", Arquivo(QStringLiteral("aspas.json"))};
+    auto run = Rmbatch("UTC", resumo);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    auto check = Rmhost({QStringLiteral("--check-plant"), arquivo});
+    EXPECT_EQ(check.exitCode, 0) << check.err.toStdString();
+
+    {
+        const ConexaoCrua c(arquivo);
+        ASSERT_EQ(c.exec(QStringLiteral("INSERT INTO talvo_pec.\"OBS \"\"VELHAS\"\"\" VALUES (2, 'ontem', 'pouco')")), QString());
+    }
+    const QString data = QStringLiteral("talvo_pec.OBS \"VELHAS\".DATA, row 2 (ID=2): 'ontem'");
+    const QString peso = QStringLiteral("talvo_pec.OBS \"VELHAS\".PESO \"KG\", row 2 (ID=2): 'pouco'");
+    run = Rmbatch("UTC", resumo);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(QString::fromUtf8(run.err).contains(data)) << run.err.toStdString();
+    check = Rmhost({QStringLiteral("--check-plant"), arquivo});
+    EXPECT_EQ(check.exitCode, 1) << check.err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(check.out), QStringLiteral("%1\n%2\n2 wrong-typed cell(s) in %3\n").arg(data, peso, arquivo))
+        << check.out.toStdString();
+}
+
 // ---- Product codes of up to 20 digits ---------------------------------------------
 
 TEST(CodigoProduto, TakesEveryCodeThePlantHoldsAndFindsItsProductOnBothBackends)

@@ -15,6 +15,7 @@
 #include "reporting/ResumoPorPrazo.h"
 #include "support/PgCluster.h"
 #include "support/PlantFixture.h"
+#include "support/SqliteLockHolder.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -1000,6 +1001,36 @@ TEST(DadosAnalitico, TotalsPerSexAndOverallWithAveragePrices)
     }
 }
 
+// One dataset read again with other filters: every line carries the totals
+// of the lines of this run, per sex and overall, none of the run before.
+TEST(DadosAnalitico, ASecondRunWithOtherFiltersCarriesItsOwnTotalsOnEveryLine)
+{
+    DadosAnalitico dados;
+    dados.Executar(AnaliticoMarco());
+    ASSERT_EQ(dados.Q_Analitico.rowCount(), 10);
+    dados.Executar(AnaliticoMarco(2));
+    const tdb::DataSet& q = dados.Q_Analitico;
+    ASSERT_EQ(q.rowCount(), 3);  // OC7 GARROTE (M), OC3 BUFALO (X), N2 COURO (purchase, no sex)
+    for (const char* medida : {"TOTAL", "QTDE_NOTA", "PESO_NOTA", "VALOR_COMPRA_BRUTO"}) {
+        SCOPED_TRACE(medida);
+        const QString m = QLatin1String(medida);
+        const QString prefixo = m == QLatin1String("QTDE_NOTA") ? QStringLiteral("QUANTIDADE")
+                                : m == QLatin1String("PESO_NOTA") ? QStringLiteral("PESO") : m;
+        double geral = 0;
+        std::map<QString, double> porSexo;
+        for (int i = 0; i < q.rowCount(); ++i) {
+            geral += Numero(q, i, medida);
+            porSexo[Texto(q, i, "SEXO")] += Numero(q, i, medida);
+        }
+        for (int i = 0; i < q.rowCount(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_NEAR(Valor(q, i, (prefixo + QStringLiteral("_TOTAL_GERAL")).toLatin1().constData()).toDouble(), geral, 1e-9);
+            EXPECT_NEAR(Valor(q, i, (prefixo + QStringLiteral("_TOTAL_SEXO")).toLatin1().constData()).toDouble(),
+                        porSexo[Texto(q, i, "SEXO")], 1e-9);
+        }
+    }
+}
+
 TEST(DadosAnalitico, EachFilterNarrowsItsRows)
 {
     // Slaughter rows of the period: ALFA (rancher 10, municipality 100, SP):
@@ -1172,6 +1203,49 @@ TEST(PrazoPagamento, SeedingThatFailsLeavesTheTableEmpty)
     Planta::planta().exec(postgres ? QStringLiteral("ALTER TABLE talvo_pec.PARAM_REPORTING_MATERIAPRIMA DROP CONSTRAINT recusa_10")
                                    : QStringLiteral("DROP TRIGGER talvo_pec.recusa_10"));
     EXPECT_EQ(PrazosGravados(), 0);
+}
+
+// The seeding writes: it waits for another program's lock as long as a read
+// would, and when the wait runs out it says which lock it waited for.
+TEST(PrazoPagamento, SeedingWaitsForAnotherProgramsLockABoundedTimeAndNamesIt)
+{
+    if (Planta::planta().postgres())
+        GTEST_SKIP() << "the file locks of the embedded database";
+    const QString pec = plantdb::schemaFile(Planta::planta().file(), QStringLiteral("talvo_pec"));
+    {
+        EsvaziarPrazos();
+        testsupport::SqliteLockHolder breve(pec, "IMMEDIATE", 1);
+        ASSERT_TRUE(breve.holds());
+        tdb::Query q;
+        EXPECT_NO_THROW(CarregarPrazoPagamento(q));
+        EXPECT_EQ(q.rowCount(), 5);
+    }
+    EXPECT_EQ(PrazosGravados(), 5);
+    const struct {
+        const char* modo;
+        QString trava;
+    } casos[] = {
+        {"IMMEDIATE", QStringLiteral("trava de escrita de ") + pec},  // the write waits to begin
+        {"EXCLUSIVE", QStringLiteral("trava de escrita de ") + pec},  // the read of the brackets waits
+        {"DEFERRED", QStringLiteral("trava de leitura")},              // the commit waits for the reader
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.modo);
+        EsvaziarPrazos();
+        testsupport::SqliteLockHolder longo(pec, c.modo);
+        ASSERT_TRUE(longo.holds());
+        tdb::Query q;
+        try {
+            CarregarPrazoPagamento(q);
+            ADD_FAILURE() << "seeded under another program's lock";
+        } catch (const std::exception& e) {
+            const QString erro = QString::fromUtf8(e.what());
+            EXPECT_TRUE(erro.contains(c.trava)) << erro.toStdString();
+            EXPECT_TRUE(erro.contains(QStringLiteral("5 s"))) << erro.toStdString();
+        }
+        longo.release();
+        EXPECT_EQ(PrazosGravados(), 0);
+    }
 }
 
 // ---- JSON -------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace tapp::commandline {
@@ -78,6 +79,40 @@ bool arguments(int argc, char** argv, QStringList& result, QString& error)
         result << text;
     }
     return true;
+}
+
+namespace {
+
+// A platform plug-in named in QT_QPA_PLATFORM ("xcb", "wayland-egl",
+// "offscreen:fontengine=freetype") and whether the session has what it
+// connects to.
+bool platformCanWork(const QString& entry)
+{
+    const QString name = entry.section(QLatin1Char(':'), 0, 0).trimmed();
+    if (name == QLatin1String("xcb"))
+        return !qEnvironmentVariableIsEmpty("DISPLAY");
+    if (name.startsWith(QLatin1String("wayland")))
+        return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    return !name.isEmpty();
+}
+
+} // namespace
+
+void useOffscreenPlatform()
+{
+    const QString asked = qEnvironmentVariable("QT_QPA_PLATFORM").trimmed();
+    if (!asked.startsWith(QLatin1String("offscreen")) || asked.contains(QLatin1Char(';')))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+bool displayAvailable()
+{
+    const QString asked = qEnvironmentVariable("QT_QPA_PLATFORM");
+    if (asked.trimmed().isEmpty())
+        return platformCanWork(QStringLiteral("xcb")) || platformCanWork(QStringLiteral("wayland"));
+    // Qt tries the plug-ins of a list in turn.
+    const QStringList entries = asked.split(QLatin1Char(';'));
+    return std::any_of(entries.cbegin(), entries.cend(), platformCanWork);
 }
 
 } // namespace tapp::commandline

@@ -18,4 +18,16 @@ void prepare();
 // refused, naming the option it belongs to.
 bool arguments(int argc, char** argv, QStringList& result, QString& error);
 
+// For a run that shows no window (a PDF, the headless host): the offscreen
+// platform plug-in, whatever the environment asks for. An inherited
+// QT_QPA_PLATFORM=xcb without a display would abort the process, and no
+// display plug-in gives a PDF anything. A request for offscreen itself, with
+// its options, stands. Before the application object is made.
+void useOffscreenPlatform();
+
+// True when the platform plug-in Qt is to load (QT_QPA_PLATFORM, a list
+// tried in turn, else the desktop's) has what it connects to: xcb needs
+// DISPLAY, wayland WAYLAND_DISPLAY; the others need no display.
+bool displayAvailable();
+
 } // namespace tapp::commandline

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <libpq-fe.h>
@@ -117,7 +118,102 @@ bool refuse(QString* error, const QString& why)
     return false;
 }
 
+const QString kMask = QStringLiteral("****");
+const QString kPasswordRefusal =
+    QStringLiteral("a password does not belong in the address; put it in the settings file or PGPASSFILE");
+
+// Where a value of the key=value form that starts at `from` ends: a quoted
+// value at its closing quote; a plain one at the first blank, or, when the
+// words after that blank are no key=value of their own, after them (a
+// password with a blank, written without quotes, is masked whole).
+qsizetype keyValueEnd(const QString& text, qsizetype from)
+{
+    qsizetype end = from;
+    if (end < text.size() && text[end] == QLatin1Char('\'')) {
+        for (++end; end < text.size() && text[end] != QLatin1Char('\''); ++end) {
+            if (text[end] == QLatin1Char('\\'))
+                ++end;
+        }
+        return qMin(end + 1, text.size());
+    }
+    static const QRegularExpression plainWords(QStringLiteral("[^\\s']*(?:\\s+[^\\s=']+(?=\\s|$))*"));
+    return from + plainWords.match(text, from, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption).capturedLength();
+}
+
+// 1 to 65535, else 0.
+int portNumber(const QString& text)
+{
+    bool ok = false;
+    const int port = text.trimmed().toInt(&ok);
+    return ok && port >= 1 && port <= 65535 ? port : 0;
+}
+
+// The port is named only where it reads as a try at a number: a port that
+// is a piece of a misplaced password is not repeated.
+QString portRefusal(const QString& port)
+{
+    static const QRegularExpression numeric(QStringLiteral("^[-+0-9 ]{1,12}$"));
+    return numeric.match(port).hasMatch() ? QStringLiteral("port %1 is not a port number (1 to 65535)").arg(port.trimmed())
+                                          : QStringLiteral("the port is not a port number (1 to 65535)");
+}
+
+// libpq's reason, from the address without its password; an address that
+// reads once the password is out failed in the password itself.
+QString parseFailure(const QString& address)
+{
+    const QString masked = ConnectionSettings::maskedAddress(address);
+    char* parseError = nullptr;
+    std::unique_ptr<PQconninfoOption, ConninfoDeleter> parsed(PQconninfoParse(masked.toUtf8().constData(), &parseError));
+    QString why = parseError ? QString::fromUtf8(parseError).trimmed() : QString();
+    PQfreemem(parseError);
+    if (parsed && masked != address)
+        return kPasswordRefusal;
+    if (why.isEmpty())
+        why = QStringLiteral("out of memory");
+    return why;
+}
+
 } // namespace
+
+// libpq quotes a malformed address whole, or the token it stumbled on, in
+// its message: the password goes out of an address before it is parsed for
+// a message, so that no message can repeat it. In a URI that is what lies
+// between the first ':' after the scheme and the last '@' before the query
+// (so also a password with a '/' or an '@', which libpq itself would
+// misread), else the first '@' as libpq finds it; in a key=value string and
+// in a URI's query, the value of every key ending in "password".
+QString ConnectionSettings::maskedAddress(const QString& text)
+{
+    QString masked = text;
+    const qsizetype scheme = masked.indexOf(QLatin1String("://"));
+    if (scheme >= 0 && !masked.left(scheme).contains(QLatin1Char('='))) {
+        const qsizetype start = scheme + 3;
+        const qsizetype query = masked.indexOf(QLatin1Char('?'), start);
+        qsizetype at = query < 0 ? masked.lastIndexOf(QLatin1Char('@')) : masked.lastIndexOf(QLatin1Char('@'), query - 1);
+        if (at < start) {
+            at = masked.indexOf(QLatin1Char('@'), start);
+            const qsizetype slash = masked.indexOf(QLatin1Char('/'), start);
+            if (slash >= 0 && slash < at)
+                at = -1;
+        }
+        const qsizetype colon = masked.indexOf(QLatin1Char(':'), start);
+        if (at > start && colon >= 0 && colon < at)
+            masked.replace(colon + 1, at - colon - 1, kMask);
+        static const QRegularExpression queryPassword(QStringLiteral("([?&][a-z_]*password=)[^&]*"),
+                                                      QRegularExpression::CaseInsensitiveOption);
+        masked.replace(queryPassword, QStringLiteral("\\1") + kMask);
+        return masked;
+    }
+    static const QRegularExpression key(QStringLiteral("(?:^|\\s)[a-z_]*password\\s*=\\s*"), QRegularExpression::CaseInsensitiveOption);
+    for (qsizetype from = 0;;) {
+        const QRegularExpressionMatch found = key.match(masked, from);
+        if (!found.hasMatch())
+            return masked;
+        const qsizetype value = found.capturedEnd();
+        masked.replace(value, keyValueEnd(masked, value) - value, kMask);
+        from = value + kMask.size();
+    }
+}
 
 bool ConnectionSettings::applyUrl(const QString& text, QString* error)
 {
@@ -125,13 +221,9 @@ bool ConnectionSettings::applyUrl(const QString& text, QString* error)
     const bool uri = trimmed.startsWith(QLatin1String("postgresql://")) || trimmed.startsWith(QLatin1String("postgres://"));
     if (!uri && !trimmed.contains(QLatin1Char('=')))
         return refuse(error, QStringLiteral("not a postgresql:// address or a key=value connection string"));
-    char* parseError = nullptr;
-    std::unique_ptr<PQconninfoOption, ConninfoDeleter> parsed(PQconninfoParse(trimmed.toUtf8().constData(), &parseError));
-    if (!parsed) {
-        const QString why = parseError ? QString::fromUtf8(parseError).trimmed() : QStringLiteral("out of memory");
-        PQfreemem(parseError);
-        return refuse(error, why);
-    }
+    std::unique_ptr<PQconninfoOption, ConninfoDeleter> parsed(PQconninfoParse(trimmed.toUtf8().constData(), nullptr));
+    if (!parsed)
+        return refuse(error, parseFailure(trimmed));
     ConnectionSettings s = *this;
     s.backend = QStringLiteral("postgres");
     s.host.clear();
@@ -145,7 +237,7 @@ bool ConnectionSettings::applyUrl(const QString& text, QString* error)
         const QString key = QString::fromUtf8(o->keyword);
         const QString value = QString::fromUtf8(o->val);
         if (key == QLatin1String("password"))
-            return refuse(error, QStringLiteral("a password does not belong in the address; put it in the settings file or PGPASSFILE"));
+            return refuse(error, kPasswordRefusal);
         if (key == QLatin1String("host"))
             s.host = value;
         else if (key == QLatin1String("port"))
@@ -161,16 +253,19 @@ bool ConnectionSettings::applyUrl(const QString& text, QString* error)
         else
             s.options << key + QLatin1Char('=') + value;
     }
+    // libpq would take a port it cannot read (-1, 0) for its default 5432
+    // and connect there without a word.
+    for (const QString& port : ports.split(QLatin1Char(','))) {
+        if (!port.trimmed().isEmpty() && portNumber(port) == 0)
+            return refuse(error, portRefusal(port));
+    }
     // One port goes where the driver wants it; several (one per host) go to
     // libpq as the address gives them.
     if (ports.contains(QLatin1Char(','))) {
         s.options << QStringLiteral("port=") + ports;
         s.port = -1;
     } else if (!ports.isEmpty()) {
-        bool ok = false;
-        s.port = ports.toInt(&ok);
-        if (!ok)
-            return refuse(error, QStringLiteral("port %1 is not a number").arg(ports));
+        s.port = portNumber(ports);
     }
     QString why;
     s.driverOptions(&why);

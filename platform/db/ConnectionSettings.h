@@ -54,9 +54,13 @@ struct ConnectionSettings {
 
     // Takes a PostgreSQL address as libpq reads it: a postgresql:// URI or a
     // key=value string, several hosts included. Every option libpq knows is
-    // kept; an unknown one, a password, or an option the module cannot honour
-    // is refused (false, with the reason in `error`).
+    // kept; an unknown one, a password, a port outside 1 to 65535, or an
+    // option the module cannot honour is refused (false, with the reason in
+    // `error`, which never repeats a password of the address).
     bool applyUrl(const QString& url, QString* error = nullptr);
+    // The address as a message may show it: every password in it replaced by
+    // "****", also in an address libpq cannot read.
+    static QString maskedAddress(const QString& text);
     // The options as the Qt driver takes them (connect options), or an error.
     QString driverOptions(QString* error = nullptr) const;
 

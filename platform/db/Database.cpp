@@ -571,8 +571,7 @@ void runControlStatements(QSqlDatabase& connection, const Dialect& dialect, cons
     for (const QString& sql : statements) {
         QSqlQuery q(connection);
         if (!q.exec(sql)) {
-            const QString text = q.lastError().databaseText().trimmed().isEmpty() ? q.lastError().text().trimmed()
-                                                                                  : q.lastError().databaseText().trimmed();
+            const QString text = dialect.errorText(q.lastError());
             if (dialect.isConnectionLost(q.lastError()) || !connection.isOpen())
                 throw ConnectionLostError(text);
             throw DatabaseError(text);

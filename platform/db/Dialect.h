@@ -84,6 +84,10 @@ public:
     virtual QVariant fromDb(const QVariant& value) const = 0;
     // True when the error means the connection is gone.
     virtual bool isConnectionLost(const QSqlError& error) const = 0;
+    // A failed statement's error as the user reads it: the database's text,
+    // or the dialect's own words where it knows better (a wait for another
+    // connection's lock that ran out).
+    virtual QString errorText(const QSqlError& error) const;
     // What a statement (as procedure() or enableRole() spell it) sets in the
     // server session ("empresa", "nls", "role"); empty for any other
     // statement. A connection made again replays the last one of each.

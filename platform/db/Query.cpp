@@ -281,14 +281,14 @@ void Query::execute(Database& db, const QString& text, bool select)
     if (!q.prepare(sql)) {
         if (dialect.isConnectionLost(q.lastError()) || !connection.isOpen())
             failConnectionLost(db, errorText(q.lastError()));
-        throw DatabaseError(errorText(q.lastError()));
+        throw DatabaseError(dialect.errorText(q.lastError()));
     }
     for (const QString& name : parseParamNames(sql))
         q.bindValue(QLatin1Char(':') + name, dialect.toDb(m_values.value(name.toUpper())));
     if (!q.exec()) {
         if (dialect.isConnectionLost(q.lastError()) || !connection.isOpen())
             failConnectionLost(db, errorText(q.lastError()));
-        throw DatabaseError(errorText(q.lastError()));
+        throw DatabaseError(dialect.errorText(q.lastError()));
     }
     m_rowsAffected = q.numRowsAffected();
     rememberSessionState(db, dialect, sql);

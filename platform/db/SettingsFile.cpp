@@ -3,6 +3,11 @@
 #include <QFile>
 #include <QTextStream>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace tdb {
 
 namespace {
@@ -43,15 +48,46 @@ QString plain(const QString& text)
 
 } // namespace
 
+// A FIFO would hold the open (and then every read) until someone writes to
+// it, a device could give bytes for ever: only a regular file is read, and
+// the file is opened without waiting to learn what it is.
+bool SettingsFile::openRegular(const QString& path, QFile& file, QString& error)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        error = QStringLiteral("%1: %2").arg(path, qt_error_string(errno));
+        return false;
+    }
+    struct stat st {};
+    const char* kind = nullptr;
+    if (::fstat(fd, &st) != 0)
+        kind = "cannot be examined";
+    else if (S_ISDIR(st.st_mode))
+        kind = "is a folder";
+    else if (S_ISFIFO(st.st_mode))
+        kind = "is a FIFO";
+    else if (!S_ISREG(st.st_mode))
+        kind = "is a device or another special file";
+    if (kind) {
+        ::close(fd);
+        error = QStringLiteral("%1 %2, not a settings file; refusing to read it").arg(path, QLatin1String(kind));
+        return false;
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        error = QStringLiteral("%1: %2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
 bool SettingsFile::read(const QString& path, const QString& section, QString& error)
 {
     m_section = section;
     m_values.clear();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("%1: %2").arg(path, file.errorString());
+    QFile file;
+    if (!openRegular(path, file, error))
         return false;
-    }
     QTextStream in(&file);
     in.setEncoding(QStringConverter::Utf8);
     for (int number = 1; !in.atEnd(); ++number) {

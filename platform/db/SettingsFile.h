@@ -2,6 +2,8 @@
 #include <QHash>
 #include <QString>
 
+class QFile;
+
 namespace tdb {
 
 // One section of the installation's settings file, read by rules stated in
@@ -17,13 +19,15 @@ class SettingsFile {
 public:
     // Reads `section` of the file at `path`; false with a message that names
     // the file and the line when the file cannot be read or breaks a rule,
-    // or when it has no such section.
+    // or when it has no such section. Anything but a regular file (a FIFO,
+    // a folder, a device) is refused without waiting on it.
     bool read(const QString& path, const QString& section, QString& error);
 
     bool contains(const QString& key) const { return m_values.contains(key); }
     QString value(const QString& key) const { return m_values.value(key); }
 
 private:
+    static bool openRegular(const QString& path, QFile& file, QString& error);
     bool readLine(const QString& line, QString& error);
 
     QString m_section;

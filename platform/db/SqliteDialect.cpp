@@ -11,6 +11,7 @@
 
 #include <QCollator>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSqlDatabase>
@@ -184,6 +185,15 @@ QString quoted(const QString& text)
 
 QString routineKey(const QString& routine) { return routine.trimmed().toLower(); }
 
+// A file of the plant that could not be read as the connection opens: a
+// wait for another connection's lock that ran out names the lock.
+QString openFailure(const QString& file, const QSqlError& error)
+{
+    if (error.nativeErrorCode() == QString::number(SQLITE_BUSY))
+        return SqliteDialect::writerWaitMessage({file});
+    return QStringLiteral("%1: %2").arg(file, error.databaseText());
+}
+
 } // namespace
 
 QList<QPair<QString, QString>> SqliteDialect::schemaFiles(const QString& mainFile)
@@ -238,7 +248,7 @@ QStringList SqliteDialect::prepare(QSqlDatabase& db, const QString& mainFile)
 {
     registerFunctions(db);
     execOrThrow(db, QStringLiteral("PRAGMA foreign_keys = ON"));
-    execOrThrow(db, QStringLiteral("PRAGMA busy_timeout = 5000"));
+    execOrThrow(db, QStringLiteral("PRAGMA busy_timeout = %1").arg(kBusyTimeoutMs));
     execOrThrow(db, QStringLiteral("PRAGMA temp_store = MEMORY"));
     // LIKE tells capitals from small letters on the other databases; SQLite's
     // own would find "abatedouro" in "ABATEDOURO" where they do not.
@@ -248,14 +258,14 @@ QStringList SqliteDialect::prepare(QSqlDatabase& db, const QString& mainFile)
     {
         QSqlQuery q(db);
         if (!q.exec(QStringLiteral("SELECT count(*) FROM main.sqlite_master")))
-            throw DatabaseError(QStringLiteral("%1: %2").arg(mainFile, q.lastError().databaseText()));
+            throw DatabaseError(openFailure(mainFile, q.lastError()));
     }
     for (const auto& [schema, path] : schemaFiles(mainFile)) {
         QSqlQuery q(db);
         q.prepare(QStringLiteral("ATTACH DATABASE ? AS ") + schema);
         q.addBindValue(path);
         if (!q.exec() && !q.lastError().databaseText().contains(QLatin1String("already in use")))
-            throw DatabaseError(QStringLiteral("%1: %2").arg(path, q.lastError().databaseText()));
+            throw DatabaseError(openFailure(path, q.lastError()));
     }
     protectFiles(db);
     QStringList created;
@@ -302,6 +312,7 @@ void SqliteDialect::prepareConnection(QSqlDatabase& db, const ConnectionSettings
 {
     m_views.clear();
     m_schemas = QStringList{QStringLiteral("main")};
+    m_connectionName = db.connectionName();
     for (const auto& schemaFile : schemaFiles(settings.file))
         m_schemas << schemaFile.first;
     for (const QString& qualified : prepare(db, settings.file)) {
@@ -330,14 +341,73 @@ void SqliteDialect::prepareConnection(QSqlDatabase& db, const ConnectionSettings
 // A read transaction takes its snapshot of each file at the first read of
 // it; reading every file at once makes them one snapshot. Writers then wait
 // for the end of the run (busy_timeout) instead of changing what it reads.
+// A write takes the write lock of every file at once: SQLite fails a
+// transaction that read first and then writes at once, without waiting, when
+// another connection holds the lock (waiting could deadlock), so a write
+// begun that way (count the brackets, then seed them) would fail where a
+// read waits.
 QStringList SqliteDialect::beginTransaction(bool snapshot) const
 {
-    QStringList statements{QStringLiteral("BEGIN")};
+    QStringList statements{snapshot ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE")};
     if (snapshot) {
         for (const QString& schema : m_schemas)
             statements << QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(schema);
     }
     return statements;
+}
+
+QString SqliteDialect::errorText(const QSqlError& error) const
+{
+    if (error.nativeErrorCode() == QString::number(SQLITE_BUSY)) {
+        const QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        if (db.isOpen())
+            return lockWaitMessage(sqliteHandle(db));
+    }
+    return Dialect::errorText(error);
+}
+
+// Only on the way out of a wait that ran out. A connection that holds the
+// write locks itself waited, to commit, for others to finish reading; any
+// other waited for a writer.
+QString SqliteDialect::lockWaitMessage(sqlite3* handle)
+{
+    QStringList files;
+    bool writing = false;
+    for (int i = 0; const char* schema = sqlite3_db_name(handle, i); ++i) {
+        const char* file = sqlite3_db_filename(handle, schema);
+        if (file && *file)
+            files << QString::fromUtf8(file);
+        writing = writing || sqlite3_txn_state(handle, schema) == SQLITE_TXN_WRITE;
+    }
+    if (!writing)
+        return writerWaitMessage(files);
+    return QStringLiteral("Banco de dados ocupado: outra conexão está lendo a planta (%1) e não liberou em %2 s a trava de "
+                          "leitura que a gravação espera; nada foi gravado. Tente de novo quando a leitura terminar.")
+        .arg(files.value(0))
+        .arg(kBusyTimeoutMs / 1000);
+}
+
+// Each file is asked, without waiting, whether a write could begin on it
+// now, which names the files a writer holds.
+QString SqliteDialect::writerWaitMessage(const QStringList& files)
+{
+    QStringList held;
+    for (const QString& file : files) {
+        sqlite3* probe = nullptr;
+        const bool opened = sqlite3_open_v2(QFile::encodeName(file).constData(), &probe, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+        if (opened && sqlite3_exec(probe, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_BUSY)
+            held << file;
+        sqlite3_close_v2(probe);  // which rolls back what the probe began
+    }
+    if (held.isEmpty())
+        return QStringLiteral("Banco de dados ocupado: os arquivos da planta (%1) ficaram travados por outra conexão por mais "
+                              "de %2 s; nada foi gravado.")
+            .arg(files.value(0))
+            .arg(kBusyTimeoutMs / 1000);
+    return QStringLiteral("Banco de dados ocupado: outra conexão está gravando e não liberou em %1 s a trava de escrita de %2; "
+                          "nada foi gravado. Tente de novo quando ela terminar.")
+        .arg(kBusyTimeoutMs / 1000)
+        .arg(held.join(QStringLiteral(", ")));
 }
 
 QString SqliteDialect::rewrite(const QString& sql) const
@@ -490,6 +560,12 @@ QString SqliteDialect::sessionKey(const QString& sql) const
             return key;
     }
     return QString();
+}
+
+QString Dialect::errorText(const QSqlError& error) const
+{
+    const QString text = error.databaseText().trimmed();
+    return text.isEmpty() ? error.text().trimmed() : text;
 }
 
 std::unique_ptr<Dialect> createPostgresDialect();

@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <vector>
 
+typedef struct sqlite3 sqlite3;
+
 namespace tdb {
 
 // The embedded plant database: a main file plus one file per schema beside it
@@ -32,8 +34,8 @@ public:
     QString function(const QString& routine, const QStringList& args) const override;
     QStringList procedure(const QString& routine, const QStringList& args) const override;
     QStringList enableRole(const QString& role) const override;
-    // Nothing: the first write of a transaction takes the file's write lock
-    // and other writers wait for the commit (busy_timeout).
+    // Nothing: a write transaction takes the files' write locks at its start
+    // and other writers wait for its commit (busy_timeout).
     QStringList lockTableExclusive(const QString&) const override { return {}; }
     void prepareConnection(QSqlDatabase& db, const ConnectionSettings& settings) override;
     QString rewrite(const QString& sql) const override;
@@ -42,6 +44,18 @@ public:
     bool isConnectionLost(const QSqlError& error) const override;
     QString sessionKey(const QString& sql) const override;
     QStringList beginTransaction(bool snapshot) const override;
+    // A wait for another connection's lock that ran out names that lock.
+    QString errorText(const QSqlError& error) const override;
+
+    // How long a statement waits for a lock another connection holds, a read
+    // and a write alike.
+    static constexpr int kBusyTimeoutMs = 5000;
+    // Why a statement of this connection gave up waiting for another
+    // connection's lock on the plant's files, naming that lock.
+    static QString lockWaitMessage(sqlite3* handle);
+    // Why a wait for another writer's lock on these files ran out, naming
+    // those it holds now.
+    static QString writerWaitMessage(const QStringList& files);
 
     // Attaches the schema files beside mainFile, creates the cross-schema temp
     // views and registers decode, nvl, lpad and a decimal round. Used by the
@@ -63,6 +77,7 @@ private:
     };
     std::vector<ViewMap> m_views;
     QStringList m_schemas;  // main and the attached schema files
+    QString m_connectionName;
 };
 
 } // namespace tdb

@@ -2,6 +2,7 @@
 
 #include "platform/db/DatabaseError.h"
 #include "platform/db/FieldTypes.h"
+#include "platform/db/SqliteDialect.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -13,8 +14,11 @@ namespace tdb {
 
 namespace {
 
+// A read that waited in vain for another connection's lock names the lock.
 QString lastError(sqlite3* handle)
 {
+    if (sqlite3_errcode(handle) == SQLITE_BUSY)
+        return SqliteDialect::lockWaitMessage(handle);
     return QString(reinterpret_cast<const QChar*>(sqlite3_errmsg16(handle)));
 }
 

@@ -32,6 +32,15 @@ Kind kindOf(const QString& name, const QString& declared)
     return Kind::Other;
 }
 
+// A schema, table or column name as SQL spells it: a plant made by another
+// tool may name a table with a blank or a double quote in it.
+QString quotedName(const QString& name)
+{
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
 QSqlQuery run(QSqlDatabase& db, const QString& sql)
 {
     QSqlQuery q(db);
@@ -54,7 +63,7 @@ bool attached(QSqlDatabase& db, const QString& schema)
 std::vector<Column> columnsOf(QSqlDatabase& db, const QString& schema, const QString& table)
 {
     std::vector<Column> columns;
-    QSqlQuery q = run(db, QStringLiteral("PRAGMA %1.table_info(\"%2\")").arg(schema, table));
+    QSqlQuery q = run(db, QStringLiteral("PRAGMA %1.table_info(%2)").arg(quotedName(schema), quotedName(table)));
     while (q.next()) {
         const QString name = q.value(1).toString();
         columns.push_back({name, kindOf(name, q.value(2).toString()), q.value(5).toInt() > 0});
@@ -67,7 +76,7 @@ std::vector<Column> columnsOf(QSqlDatabase& db, const QString& schema, const QSt
 // been through the calendar (which turns 2026-09-31 into 2026-10-01).
 QString wrongCondition(const Column& c)
 {
-    const QString col = QLatin1Char('"') + c.name + QLatin1Char('"');
+    const QString col = quotedName(c.name);
     if (c.kind == Kind::Number)
         return QStringLiteral("typeof(%1) NOT IN ('integer', 'real', 'null')").arg(col);
     return QStringLiteral("NOT (%1 IS NULL OR (typeof(%1) = 'text' AND %1 IS datetime(%1, '+0 seconds')))").arg(col);
@@ -88,14 +97,15 @@ QStringList SqliteTypeCheck::tables(const QString& schema, bool onlyLoose)
     QStringList names;
     if (onlyLoose) {
         // table_list tells the typed (STRICT) tables apart.
-        QSqlQuery q = run(m_db, QStringLiteral("PRAGMA %1.table_list").arg(schema));
+        QSqlQuery q = run(m_db, QStringLiteral("PRAGMA %1.table_list").arg(quotedName(schema)));
         while (q.next()) {
             const QString name = q.value(1).toString();
             if (q.value(2).toString() == QLatin1String("table") && q.value(5).toInt() == 0 && !name.startsWith(QLatin1String("sqlite_")))
                 names << name;
         }
     } else {
-        QSqlQuery q = run(m_db, QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'").arg(schema));
+        QSqlQuery q = run(m_db, QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'")
+                                    .arg(quotedName(schema)));
         while (q.next())
             names << q.value(0).toString();
     }
@@ -122,11 +132,11 @@ std::vector<WrongTypedCell> SqliteTypeCheck::scan(const QString& schema, const Q
             keys << c.name;
     }
     for (const QString& k : keys)
-        select << QStringLiteral("quote(\"%1\")").arg(k);
+        select << QStringLiteral("quote(%1)").arg(quotedName(k));
     for (const Column* c : checked)
-        select << QStringLiteral("CASE WHEN %1 THEN quote(\"%2\") END").arg(wrongCondition(*c), c->name);
-    QString sql = QStringLiteral("SELECT %1 FROM %2.\"%3\" WHERE %4 ORDER BY rowid")
-                      .arg(select.join(QStringLiteral(", ")), schema, table, conditions.join(QStringLiteral(" OR ")));
+        select << QStringLiteral("CASE WHEN %1 THEN quote(%2) END").arg(wrongCondition(*c), quotedName(c->name));
+    QString sql = QStringLiteral("SELECT %1 FROM %2.%3 WHERE %4 ORDER BY rowid")
+                      .arg(select.join(QStringLiteral(", ")), quotedName(schema), quotedName(table), conditions.join(QStringLiteral(" OR ")));
     if (limit > 0)
         sql += QStringLiteral(" LIMIT %1").arg(limit);
 

@@ -2,11 +2,17 @@
 
 #include "Workbook.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <xlsxwriter.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <memory>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace txlsx {
 
@@ -127,6 +133,54 @@ private:
     QString m_name;
 };
 
+// libxlsxwriter prints "[ERROR][file:line]" lines of its own on standard
+// error besides returning its error, naming its scratch files; the caller
+// reports the failure in its own words. Standard error goes to /dev/null
+// meanwhile (and stays as it was where it cannot be moved).
+class LibraryLinesMuted {
+public:
+    LibraryLinesMuted()
+    {
+        std::fflush(stderr);
+        m_saved = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (m_saved >= 0 && (null < 0 || ::dup2(null, STDERR_FILENO) < 0)) {
+            ::close(m_saved);
+            m_saved = -1;
+        }
+        if (null >= 0)
+            ::close(null);
+    }
+    ~LibraryLinesMuted()
+    {
+        if (m_saved < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(m_saved, STDERR_FILENO);
+        ::close(m_saved);
+    }
+    LibraryLinesMuted(const LibraryLinesMuted&) = delete;
+    LibraryLinesMuted& operator=(const LibraryLinesMuted&) = delete;
+
+private:
+    int m_saved = -1;
+};
+
+// Why workbook_close failed, `error` being errno as it returned. The
+// library builds the file from scratch files in the temporary folder: a full
+// one is what a user can act on, so it is named.
+QString closeFailure(lxw_error result, int error)
+{
+    const QString folder = QDir::tempPath();
+    if (error == ENOSPC || error == EDQUOT)
+        return QStringLiteral("no room left in the temporary folder \"%1\" where the workbook is built (%2)")
+            .arg(folder, qt_error_string(error));
+    QString why = QString::fromUtf8(lxw_strerror(result));
+    if (error != 0)
+        why += QStringLiteral(" (%1)").arg(qt_error_string(error));
+    return why;
+}
+
 // The zip library does not always pass a failed write on; a whole file ends
 // with the end-of-central-directory record (no archive comment is written).
 void checkComplete(const QString& path)
@@ -143,7 +197,12 @@ void checkComplete(const QString& path)
 
 void XlsxFileWriter::write(const Workbook& workbook, const QString& path)
 {
-    WorkbookHandle handle(workbook_new(QFile::encodeName(path).constData()));
+    // The library's scratch files go to the temporary folder the program
+    // uses, not to /tmp whatever TMPDIR says.
+    QByteArray tmpdir = QFile::encodeName(QDir::tempPath());
+    lxw_workbook_options options{};
+    options.tmpdir = tmpdir.data();
+    WorkbookHandle handle(workbook_new_opt(QFile::encodeName(path).constData(), &options));
     if (!handle)
         throw Error(QStringLiteral("Cannot start a workbook"));
 
@@ -160,9 +219,16 @@ void XlsxFileWriter::write(const Workbook& workbook, const QString& path)
     }
 
     // workbook_close frees the workbook whatever it returns.
-    const lxw_error result = workbook_close(handle.release());
+    lxw_error result = LXW_NO_ERROR;
+    int error = 0;
+    {
+        const LibraryLinesMuted muted;
+        errno = 0;
+        result = workbook_close(handle.release());
+        error = errno;
+    }
     if (result != LXW_NO_ERROR)
-        throw Error(QString::fromUtf8(lxw_strerror(result)));
+        throw Error(closeFailure(result, error));
     checkComplete(path);
 }
 
