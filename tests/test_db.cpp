@@ -11,6 +11,7 @@
 #include "platform/db/SqliteStatement.h"
 #include "platform/db/ConnectionSettings.h"
 #include "main/TestMain.h"
+#include "support/NullBindings.h"
 #include "support/TestDatabase.h"
 
 #include <QDir>
@@ -148,27 +149,12 @@ TEST(QueryParams, ARepeatedNameGetsItsValueEverywhereAndIsNeverSpliced)
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from f where nome = :n"), {{QStringLiteral("n"), QStringLiteral("' OR 1=1 --")}}).toInt(), 0);
 }
 
-// Every empty value of its type is bound as NULL, a date among them; an
-// empty text or a zero is a value.
 TEST(QueryParams, NullValuesOfEveryTypeAreBoundAsNull)
 {
     TestDatabase fixture;
     const QString sql = QStringLiteral("select case when :P is null then 1 else 0 end");
-    const struct {
-        const char* caso;
-        QVariant valor;
-        int nulo;
-    } casos[] = {
-        {"no value", QVariant(), 1},
-        {"null text", QVariant(QString()), 1},
-        {"null date", QVariant(QDate()), 1},
-        {"null date-time", QVariant(QDateTime()), 1},
-        {"empty text", QVariant(QStringLiteral("")), 0},
-        {"zero", QVariant(0.0), 0},
-        {"a date", QVariant(QDate(2024, 2, 29)), 0},
-    };
-    for (const auto& c : casos)
-        EXPECT_EQ(scalar(sql, {{QStringLiteral("P"), c.valor}}).toInt(), c.nulo) << c.caso;
+    for (const testsupport::NullBinding& c : testsupport::nullBindings())
+        EXPECT_EQ(scalar(sql, {{QStringLiteral("P"), c.value}}).toInt(), c.isNull) << c.what;
 }
 
 TEST(QueryParams, ParsingSkipsLiteralsCommentsAndCasts)

@@ -20,6 +20,7 @@
 #include "platform/db/Query.h"
 #include "platform/lang/LangDispatcher.h"
 #include "support/BackendJson.h"
+#include "support/NullBindings.h"
 #include "support/PgCluster.h"
 
 #include <QDialog>
@@ -161,26 +162,11 @@ TEST_F(PgQuery, ARepeatedNameGetsItsValueEverywhereAndIsNeverSpliced)
     }
 }
 
-// Every empty value of its type reaches the server as NULL, a date among
-// them; an empty text or a zero is a value.
 TEST_F(PgQuery, NullValuesOfEveryTypeAreBoundAsNull)
 {
     const QString sql = QStringLiteral("SELECT CASE WHEN CAST(:P AS text) IS NULL THEN 1 ELSE 0 END");
-    const struct {
-        const char* caso;
-        QVariant valor;
-        int nulo;
-    } casos[] = {
-        {"no value", QVariant(), 1},
-        {"null text", QVariant(QString()), 1},
-        {"null date", QVariant(QDate()), 1},
-        {"null date-time", QVariant(QDateTime()), 1},
-        {"empty text", QVariant(QStringLiteral("")), 0},
-        {"zero", QVariant(0.0), 0},
-        {"a date", QVariant(QDate(2024, 2, 29)), 0},
-    };
-    for (const auto& c : casos)
-        EXPECT_EQ(scalar(sql, {{QStringLiteral("P"), c.valor}}).toInt(), c.nulo) << c.caso;
+    for (const testsupport::NullBinding& c : testsupport::nullBindings())
+        EXPECT_EQ(scalar(sql, {{QStringLiteral("P"), c.value}}).toInt(), c.isNull) << c.what;
 }
 
 TEST_F(PgQuery, DateTimesRoundTripAndOnlyTheExtendedLastDayReachesItsLastSecond)
