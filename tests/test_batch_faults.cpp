@@ -323,6 +323,24 @@ TEST_F(Planta, StandardOutputThatCannotBeWrittenIsAnError)
         EXPECT_TRUE(r.erros.contains(QStringLiteral("standard output"))) << r.erros.toStdString();
         EXPECT_TRUE(DizACausa(r.erros, QLatin1String(c.mensagem))) << r.erros.toStdString();
     }
+
+    // A library preloaded into the command opens a file of its own before the
+    // command starts, on the lowest free descriptor: with standard output
+    // closed, descriptor 1. Standard output is still closed for the command,
+    // and the library's file is left alone.
+    const QString dele = QDir(Pasta(QStringLiteral("precarregada"))).filePath(QStringLiteral("da-biblioteca"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const QString antes = env.value(QStringLiteral("LD_PRELOAD"));
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(RM_FAILCALL_PATH) + (antes.isEmpty() ? QString() : QLatin1Char(':') + antes));
+    env.insert(QStringLiteral("RM_TAKE_DESCRIPTOR"), dele);
+    for (const char* saida : {"--json -", "--json /dev/stdout", "--json /dev/fd/1"}) {
+        SCOPED_TRACE(saida);
+        QFile::remove(dele);
+        const Resultado r = Shell(comando + QLatin1String(saida) + QStringLiteral(" >&-"), env);
+        EXPECT_EQ(r.codigo, 1) << r.erros.toStdString();
+        EXPECT_TRUE(r.erros.contains(QStringLiteral("standard output is closed"))) << r.erros.toStdString();
+        EXPECT_EQ(Conteudo(dele), QByteArray());
+    }
 }
 
 TEST_F(Planta, TargetsThatAreNotRegularFilesAreWrittenInPlace)
@@ -712,7 +730,8 @@ TEST_F(Planta, OutputPathsMeanWhatTheKernelMakesOfThem)
     const auto antes = Retrato(pasta);
     for (const auto& c : recusados) {
         SCOPED_TRACE(c.caso);
-        const Resultado r = Shell(QStringLiteral("cd %1 && exec %2 --db plant.db --last-month %3 %4")
+        // The descriptors named are closed for the command, whatever this program left open.
+        const Resultado r = Shell(QStringLiteral("cd %1 && exec %2 --db plant.db --last-month %3 %4 4>&- 7>&- 9>&-")
                                       .arg(Citado(pasta), Citado(kBatch), QLatin1String(c.opcao), Citado(QLatin1String(c.caminho))),
                                   env);
         EXPECT_EQ(r.codigo, 1) << r.erros.toStdString();
@@ -854,7 +873,9 @@ TEST_F(Planta, EverySystemCallOfTheWritersIsChecked)
         for (const QString& alvo : alvos)
             Gravar(alvo, "o de ontem");
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(RM_FAILCALL_PATH));
+        // Beside any library already preloaded (faketime's clock, when the suite runs on another day).
+        const QString antes = env.value(QStringLiteral("LD_PRELOAD"));
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(RM_FAILCALL_PATH) + (antes.isEmpty() ? QString() : QLatin1Char(':') + antes));
         env.insert(QStringLiteral("RM_FAIL_DIR"), pasta);
         env.insert(QStringLiteral("RM_FAIL_CALLS"), QLatin1String(c.chamadas));
         const Resultado r = Rodar(kBatch, Mes(QStringLiteral("summary"), {"--pdf", alvos[0], "--xlsx", alvos[1], "--json", alvos[2]}), env);

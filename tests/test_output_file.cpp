@@ -81,9 +81,9 @@ TEST_F(OutputFileTest, EachKindOfTargetIsReplacedOrWrittenInPlace)
     // A descriptor of this process, like the shell's `>> log` behind /dev/stdout.
     const QString registro = em(QStringLiteral("registro.log"));
     gravar(registro, "linha 1\n");
-    const int anexo = ::open(QFile::encodeName(registro).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    // As the shell opens it for the program (not close-on-exec), before its start.
+    const int anexo = ::open(QFile::encodeName(registro).constData(), O_WRONLY | O_APPEND);
     ASSERT_GE(anexo, 0);
-    // As if the shell had opened it for the program: open at its start.
     tapp::FilesInUse::noteDescriptorsAtStart();
     const QString descritor = QStringLiteral("/proc/self/fd/%1").arg(anexo);
 

@@ -31,6 +31,15 @@ Registry& registry()
 
 } // namespace
 
+// A descriptor that survived exec cannot be close-on-exec: one that is was
+// opened in this process before main(), by a preloaded library (faketime's
+// shared clock, say), never by the shell for the user.
+bool FilesInUse::inherited(int fd)
+{
+    const int flags = ::fcntl(fd, F_GETFD);
+    return flags != -1 && !(flags & FD_CLOEXEC);
+}
+
 void FilesInUse::add(const QString& path, const QString& role)
 {
     if (path.isEmpty())
@@ -79,7 +88,7 @@ void FilesInUse::noteDescriptorsAtStart()
         while (const dirent* entry = ::readdir(listing)) {
             bool number = false;
             const int fd = QByteArray(entry->d_name).toInt(&number);
-            if (number && fd != own)
+            if (number && fd != own && inherited(fd))
                 r.descriptorsAtStart.insert(fd);
         }
         ::closedir(listing);

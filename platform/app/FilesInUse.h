@@ -26,6 +26,8 @@ public:
     // to a database or a socket, never to the user).
     static void noteDescriptorsAtStart();
     static bool openAtStart(int fd);
+    // Whether a descriptor open at the start came from the program's parent.
+    static bool inherited(int fd);
 };
 
 } // namespace tapp

@@ -441,6 +441,9 @@ void OutputFile::open()
 // (`>> log`).
 void OutputFile::openDescriptor(int descriptor)
 {
+    if (descriptor >= 0 && descriptor < 3 && closedAtStart()[size_t(descriptor)])
+        fail(descriptor == kStandardOutput ? QStringLiteral("standard output is closed")
+                                           : QStringLiteral("descriptor %1 is closed").arg(descriptor));
     refuseFileInUse(identityOfDescriptor(descriptor));
     const int fd = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 3);
     if (fd < 0)
@@ -624,6 +627,12 @@ void OutputFile::guardStandardStreams()
 {
     FilesInUse::noteDescriptorsAtStart();
     for (int fd = 0; fd < 3; ++fd) {
+        // Closed by the shell and taken since by a preloaded library: still
+        // closed for the program, and the library's file is left alone.
+        if (::fcntl(fd, F_GETFD) != -1 && !FilesInUse::inherited(fd)) {
+            closedAtStart()[size_t(fd)] = true;
+            continue;
+        }
         if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
             continue;
         closedAtStart()[size_t(fd)] = true;

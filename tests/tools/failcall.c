@@ -4,7 +4,10 @@
  * separated, any of: write, fsync, fsync-dir, close, linkat, rename, and
  * tmpfile (O_TMPFILE refused as by a file system without it). The calls that
  * name a file relative to a folder's descriptor (openat, linkat, renameat,
- * renameat2) count where that folder is. */
+ * renameat2) count where that folder is.
+ * RM_TAKE_DESCRIPTOR names a file the library opens close-on-exec before
+ * main(), as a preloaded library may (faketime keeps its shared clock so):
+ * with standard output closed it lands on descriptor 1. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -180,4 +183,11 @@ int open64(const char* path, int flags, ...)
     const int fd = openWith(REAL(open64), path, flags, args);
     va_end(args);
     return fd;
+}
+
+__attribute__((constructor)) static void takeDescriptor(void)
+{
+    const char* file = getenv("RM_TAKE_DESCRIPTOR");
+    if (file)
+        REAL(open)(file, O_RDWR | O_CREAT | O_CLOEXEC, 0600);
 }
