@@ -99,8 +99,8 @@ void expectSameValue(const QVariant& actual, const QVariant& expected, const std
         EXPECT_TRUE(actual.isNull()) << what << " gave " << actual.toString().toStdString();
     else if (expected.typeId() == QMetaType::Double)
         EXPECT_DOUBLE_EQ(actual.toDouble(), expected.toDouble()) << what;
-    else if (expected.typeId() == QMetaType::QDateTime)
-        EXPECT_EQ(actual.toDateTime(), expected.toDateTime()) << what;
+    else if (expected.typeId() == QMetaType::QDateTime)  // readings: their fields, in any time zone
+        EXPECT_EQ(tapp::wallClock(actual.toDateTime()), tapp::wallClock(expected.toDateTime())) << what;
     else
         EXPECT_EQ(actual.toString(), expected.toString()) << what;
 }
@@ -200,7 +200,7 @@ TEST_F(PgQuery, DateTimesRoundTripAndOnlyTheExtendedLastDayReachesItsLastSecond)
         if (c.rows == 0)
             continue;
         EXPECT_EQ(q.field(0).type(), tdb::FieldType::DateTime);
-        EXPECT_EQ(q.field(0).AsDateTime(), lastSecond);
+        EXPECT_EQ(tapp::wallClock(q.field(0).AsDateTime()), tapp::wallClock(lastSecond));
         EXPECT_EQ(q.field(0).AsString(), QStringLiteral("28/02/2026 23:59:59"));
     }
 }
@@ -662,6 +662,12 @@ TEST_F(PgModule, ValorCampoBindsTheTypedKey)
 
 TEST_F(PgModule, ServerClockCheckAllowsExactlyThreeHours)
 {
+    // The test moves the server's clock against this program's by whole
+    // seconds; a clock faked for this program alone (faketime) is another
+    // clock than the server's. The embedded database's check, on the same
+    // clock, runs on every day.
+    if (qEnvironmentVariable("LD_PRELOAD").contains(QLatin1String("faketime")))
+        GTEST_SKIP() << "this program's clock is faked and the server's is not";
     rmmodule::DBSync(host->handle());
     struct Case {
         int offsetSeconds;

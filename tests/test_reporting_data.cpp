@@ -6,6 +6,7 @@
 #include "plantdb/PlantDb.h"
 #include "platform/app/Dialogs.h"
 #include "platform/app/Error.h"
+#include "platform/app/WallClock.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Query.h"
 #include "reporting/DadosAnalitico.h"
@@ -898,9 +899,9 @@ TEST(DadosAnalitico, RowsComeBySexDateSupplierProductAndInvoiceUnderTheirHeading
     EXPECT_EQ(Texto(q, 5, "SEXO"), QStringLiteral("X"));
     EXPECT_TRUE(Valor(q, 6, "SEXO").isNull());
     // The slaughter date as the date, and the supplier's own state as typed.
-    EXPECT_EQ(Valor(q, 0, "DATA").toDateTime(), QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
+    EXPECT_EQ(Valor(q, 0, "DATA").toDateTime(), tapp::wallClock(QDate(2024, 3, 5)));
     EXPECT_EQ(Texto(q, 1, "UF_FORNECEDOR"), QStringLiteral("ms"));
-    EXPECT_EQ(Valor(q, 9, "DATA").toDateTime(), QDateTime(QDate(2024, 3, 31), QTime(0, 0)));
+    EXPECT_EQ(Valor(q, 9, "DATA").toDateTime(), tapp::wallClock(QDate(2024, 3, 31)));
 }
 
 TEST(DadosAnalitico, PurchaseRowsCarryTheirOwnPricesAndZerosWithoutQuantity)
