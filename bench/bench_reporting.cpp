@@ -13,18 +13,22 @@
 // kCorridaLonga), and "cold" is the ratio of the untimed first runs. Then
 // the same for a larger plant (ten times the volume) over one year and over
 // five, with the growth against the bench plant's year and of five years
-// against one; the bench plant's year on PostgreSQL without planner
-// statistics against the analysed plant; and the analytical report from
-// query to PDF and the preview's first page on each backend.
+// against one.
 //
-// Each report is also set against its floor: one plain pass over the base
-// rows each of its statements reads for the period (the joined slaughter
-// lines and the purchase rows, summed, with no sub-select and no routine),
-// measured on the same connection in the same turns. Then rmbatch as a user
-// runs it, one process per report (connection, catalogue and planning
-// included), summary and analytical of a year for company 1 on each backend;
-// and the peak memory (RSS) of rmbatch writing the analytical PDF of the
-// larger plant over one year and over all its years, with its pages, on each
+// Each report is also set against its floor: one plain pass over every set
+// the report reads for the period (its lines, and the payment entries,
+// planned forms, quartering, routine per settlement, suppliers, purchases and
+// payables it prices and dates them with), each set read once and summed,
+// none joined to another, measured on the same connection in the same turns.
+// Then rmbatch as a user runs it, one process per report (connection,
+// catalogue and planning included), summary and analytical of a year for
+// company 1: on SQLite, on the server directly and through a transaction
+// pooler, with the cost of a new server session; and the peak memory (RSS)
+// of rmbatch writing the analytical PDF of the larger plant over one year
+// and over all its years, with its pages, on each backend. Then every report
+// statement (summary, analytical, charts, drill-downs) on each server plant
+// restored without planner statistics against the analysed plant; and the
+// analytical report from query to PDF and the preview's first page on each
 // backend.
 //
 //   bench_reporting [--db FILE] [--scaled-db FILE] [--company N]
@@ -34,15 +38,20 @@
 //     --company    the company of every run, 0 (the default) for all
 //   RMBENCH_PG_URL, RMBENCH_PG_SCALED_URL: postgresql://user@host:port/db
 //     holding the same two plants; without them only SQLite is measured.
-//   RMBENCH_PG_NOSTATS_URL: the bench plant on PostgreSQL with its planner
-//     statistics taken away (no line without it).
+//   RMBENCH_PG_NOSTATS_URL, RMBENCH_PG_SCALED_NOSTATS_URL: the two plants
+//     restored on PostgreSQL without planner statistics (no lines without them).
+//   RMBENCH_SERVER_POOLED: the bench plant through a transaction pooler (no
+//     pooled column without it).
 #include "plantdb/PlantDb.h"
 #include "platform/db/ConnectionSettings.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "reporting/DadosAnalitico.h"
+#include "reporting/DadosDetalhe.h"
+#include "reporting/DadosGraficos.h"
 #include "reporting/DadosSintetico.h"
+#include "reporting/DetalheResumo.h"
 #include "reporting/PrazoPagamento.h"
 #include "reporting/RB_Analitico.h"
 #include "platform/report/Document.h"
@@ -197,97 +206,229 @@ struct Periodo {
     FiltrosRelatorio filtros;
 };
 
-// ---- Floors: the base rows read plainly ------------------------------------
+// ---- Floors: every set a report reads, each read plainly once ------------------
+//
+// A report reads its lines and, for them, the sets it prices and dates them
+// with. The floor reads each of those sets once for the period, the plainest
+// way (from the period's own rows through their keys), and only sums it: no
+// set is joined to another, nothing is grouped per key, no sub-select runs
+// per row. One statement per report, one branch per set.
 
-// The joined slaughter lines the summary prices (settled, not cancelled),
-// with the company and `periodo` filters. The lots of the period come first
-// (CROSS JOIN keeps the order on SQLite): left to itself, SQLite starts from
-// the six species and reads the period's lots once per species, a floor six
-// times too high.
-QStringList SqlPisoAbate(const QString& periodo)
+// The company filter on `coluna`, as the reports write it.
+QString Empresa(const QString& coluna)
 {
-    return {
-        "SELECT COUNT(*), SUM(LO.PESO), SUM(LO.PESO * LO.VALOR_UNITARIO), SUM(LO.QUANTIDADE)",
-        "  FROM TALVO_PEC.LOTE_ABATE LA",
-        " CROSS JOIN TALVO_PEC.ORDEM_COMPRA_GADO OC CROSS JOIN TALVO_PEC.ACERTO_LOTE AL CROSS JOIN TALVO_PEC.ACERTO A",
-        " CROSS JOIN TALVO_PEC.LOTE_ABATE_PRECO LO CROSS JOIN TALVO_PEC.CLASSIFICACAO_PESAGEM CA",
-        " CROSS JOIN TALVO_PEC.ESPECIE_GADO E CROSS JOIN TALVO_PEC.GRUPO_ESPECIE GE CROSS JOIN TALVO_PEC.GENERO G",
-        " CROSS JOIN TALVO_FIS.EMPRESA EMP",
-        " WHERE OC.ID_ORDEM_COMPRA_GADO = LA.ID_ORDEM_COMPRA_GADO AND AL.ID_LOTE_ABATE = LA.ID_LOTE_ABATE",
-        "   AND A.ID_ACERTO = AL.ID_ACERTO AND LO.ID_LOTE_ABATE = LA.ID_LOTE_ABATE",
-        "   AND CA.ID_CLASSIFICACAO_PESAGEM = LO.ID_CLASSIFICACAO_PESAGEM AND E.ID_ESPECIE_GADO = CA.ID_ESPECIE_GADO",
-        "   AND GE.ID_GRUPO_ESPECIE = E.ID_GRUPO_ESPECIE AND G.ID_GENERO = E.ID_GENERO",
-        "   AND EMP.CODIGO_EMPRESA = OC.CODIGO_EMPRESA",
-        "   AND ((:CODIGO_EMPRESA = 0 AND OC.CODIGO_EMPRESA IS NOT NULL) OR OC.CODIGO_EMPRESA = :CODIGO_EMPRESA)",
-        "   AND " + periodo,
-        "   AND A.CANCELADO = 0 AND LO.QUANTIDADE > 0",
-    };
+    return QStringLiteral("((:CODIGO_EMPRESA = 0 AND %1 IS NOT NULL) OR %1 = :CODIGO_EMPRESA)").arg(coluna);
 }
 
-// The received invoice items, with the company and `periodo` filters.
-QStringList SqlPisoCompras(const QString& periodo, const QString& tipos)
+// The period with the last day extended to its final second.
+QString AteOFimDoDia(const tdb::Dialect& d, const QString& coluna)
 {
-    return {
-        "SELECT COUNT(*), SUM(I.PESO), SUM(I.VALOR_UNITARIO * I.PESO), SUM(R.PESO)",
-        "  FROM TALVO_PCP.RECEPCAO_MATERIA_PRIMA R",
-        "  JOIN TALVO_MAT.NOTA_ENTRADA_ITEM I ON I.SEQUENCIAL_NOTA_ENTRADA = R.SEQUENCIAL_NOTA_ENTRADA AND I.SEQUENCIAL_ITEM = R.SEQUENCIAL_ITEM",
-        "  JOIN TALVO_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = I.SEQUENCIAL_NOTA_ENTRADA",
-        "  JOIN TALVO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO",
-        " WHERE ((:CODIGO_EMPRESA = 0 AND N.CODIGO_EMPRESA IS NOT NULL) OR N.CODIGO_EMPRESA = :CODIGO_EMPRESA)",
-        "   AND " + periodo + tipos,
-    };
+    return coluna + " BETWEEN :DATA_INICIAL AND " + d.endOfDay(":DATA_FINAL");
 }
 
-// The slaughter lines on the order's pricing basis by slaughter date, settled
-// or not, as the analytical report's lines read them.
-QStringList SqlPisoAbateAnalitico()
+QString NoPeriodo(const QString& coluna)
 {
-    return {
-        "SELECT COUNT(*), SUM(LO.PESO), SUM(LO.PESO * LO.VALOR_UNITARIO), SUM(LO.QUANTIDADE)",
-        "  FROM TALVO_PEC.LOTE_ABATE_PRECO LO",
-        "  JOIN TALVO_PEC.LOTE_ABATE LA ON LA.ID_LOTE_ABATE = LO.ID_LOTE_ABATE",
-        "  JOIN TALVO_PEC.ORDEM_COMPRA_GADO OC ON OC.ID_ORDEM_COMPRA_GADO = LA.ID_ORDEM_COMPRA_GADO",
-        "  JOIN TALVO_PEC.CLASSIFICACAO_PESAGEM CA ON CA.ID_CLASSIFICACAO_PESAGEM = LO.ID_CLASSIFICACAO_PESAGEM",
-        " WHERE LO.TIPO_PESO = CASE WHEN OC.PESO_MORTO = 1 THEN 'M' ELSE 'V' END",
-        "   AND ((:CODIGO_EMPRESA = 0 AND OC.CODIGO_EMPRESA IS NOT NULL) OR OC.CODIGO_EMPRESA = :CODIGO_EMPRESA)",
-        "   AND OC.DATA_ABATE BETWEEN :DATA_INICIAL AND :DATA_FINAL",
-    };
+    return coluna + " BETWEEN :DATA_INICIAL AND :DATA_FINAL";
 }
 
-// Runs plain statements with the run's values; returns the rows they counted.
-int PassarPiso(const std::vector<QStringList>& consultas, const FiltrosRelatorio& f)
+// The joined slaughter lines the summary prices (settled, not cancelled)
+// that pass `condicao`, read from `primeira` (LA: the lots of a lot period,
+// OC: the orders of a slaughter period). CROSS JOIN keeps that order on
+// SQLite: left to itself, SQLite starts from the six species and reads the
+// period's lots once per species, a floor six times too high.
+QString PisoLinhas(const QString& primeira, const QString& condicao)
 {
-    int linhas = 0;
-    for (const QStringList& sql : consultas) {
-        tdb::Query q;
-        q.setSql(sql);
-        q.setParam(QStringLiteral("CODIGO_EMPRESA"), f.CodigoEmpresa);
-        q.setParam(QStringLiteral("DATA_INICIAL"), QDateTime(f.DataInicial, QTime(0, 0)));
-        q.setParam(QStringLiteral("DATA_FINAL"), QDateTime(f.DataFinal, QTime(0, 0)));
-        q.open();
-        linhas += q.isEmpty() ? 0 : q.field(0).AsInteger();
-    }
-    return linhas;
+    const QString origem = primeira == QLatin1String("LA")
+                               ? QStringLiteral("TALVO_PEC.LOTE_ABATE LA CROSS JOIN TALVO_PEC.ORDEM_COMPRA_GADO OC")
+                               : QStringLiteral("TALVO_PEC.ORDEM_COMPRA_GADO OC CROSS JOIN TALVO_PEC.LOTE_ABATE LA");
+    return "SELECT COUNT(*) N, SUM(LO.PESO * LO.VALOR_UNITARIO) S"
+           " FROM " + origem +
+           " CROSS JOIN TALVO_PEC.ACERTO_LOTE AL CROSS JOIN TALVO_PEC.ACERTO A"
+           " CROSS JOIN TALVO_PEC.LOTE_ABATE_PRECO LO CROSS JOIN TALVO_PEC.CLASSIFICACAO_PESAGEM CA"
+           " CROSS JOIN TALVO_PEC.ESPECIE_GADO E CROSS JOIN TALVO_PEC.GRUPO_ESPECIE GE CROSS JOIN TALVO_PEC.GENERO G"
+           " CROSS JOIN TALVO_FIS.EMPRESA EMP"
+           " WHERE OC.ID_ORDEM_COMPRA_GADO = LA.ID_ORDEM_COMPRA_GADO AND AL.ID_LOTE_ABATE = LA.ID_LOTE_ABATE"
+           " AND A.ID_ACERTO = AL.ID_ACERTO AND LO.ID_LOTE_ABATE = LA.ID_LOTE_ABATE"
+           " AND CA.ID_CLASSIFICACAO_PESAGEM = LO.ID_CLASSIFICACAO_PESAGEM AND E.ID_ESPECIE_GADO = CA.ID_ESPECIE_GADO"
+           " AND GE.ID_GRUPO_ESPECIE = E.ID_GRUPO_ESPECIE AND G.ID_GENERO = E.ID_GENERO"
+           " AND EMP.CODIGO_EMPRESA = OC.CODIGO_EMPRESA AND " + Empresa("OC.CODIGO_EMPRESA") +
+           " AND " + condicao + " AND A.CANCELADO = 0 AND LO.QUANTIDADE > 0";
 }
 
-// One pass per statement of the summary: the slaughter lines by lot date (the
-// slaughter block) and by slaughter date (the values by term), the purchases
-// with the last day extended (the purchase block) and not (by term).
+// The lines the analytical report reads: on the order's pricing basis, by
+// slaughter date, settled or not.
+QString PisoLinhasAnalitico()
+{
+    return "SELECT COUNT(*) N, SUM(LO.PESO * LO.VALOR_UNITARIO) S"
+           " FROM TALVO_PEC.ORDEM_COMPRA_GADO OC"
+           " CROSS JOIN TALVO_PEC.LOTE_ABATE LA CROSS JOIN TALVO_PEC.LOTE_ABATE_PRECO LO"
+           " CROSS JOIN TALVO_PEC.CLASSIFICACAO_PESAGEM CA"
+           " WHERE LA.ID_ORDEM_COMPRA_GADO = OC.ID_ORDEM_COMPRA_GADO AND LO.ID_LOTE_ABATE = LA.ID_LOTE_ABATE"
+           " AND CA.ID_CLASSIFICACAO_PESAGEM = LO.ID_CLASSIFICACAO_PESAGEM"
+           " AND LO.TIPO_PESO = CASE WHEN OC.PESO_MORTO = 1 THEN 'M' ELSE 'V' END"
+           " AND " + Empresa("OC.CODIGO_EMPRESA") + " AND " + NoPeriodo("OC.DATA_ABATE");
+}
+
+// The orders of the slaughter period, the start of every per-order set.
+const QString kOrdensDoPeriodo = QStringLiteral(" FROM TALVO_PEC.ORDEM_COMPRA_GADO OC");
+QString OrdensDoPeriodo()
+{
+    return Empresa("OC.CODIGO_EMPRESA") + " AND " + NoPeriodo("OC.DATA_ABATE");
+}
+
+// The payment entries of the orders' settlements, with their payables.
+QString PisoLancamentos(const tdb::Dialect& d)
+{
+    return "SELECT COUNT(*) N, SUM(" + d.secondDiff("TP.DATA_VENCIMENTO_ORIGINAL", "TP.DATA_EMISSAO") + ") S"
+           + kOrdensDoPeriodo +
+           " CROSS JOIN TALVO_PEC.ACERTO A CROSS JOIN TALVO_PEC.ACERTO_FORMA_PAGAMENTO AFP"
+           " LEFT JOIN TALVO_FIN.TITULO_PAGAR TP ON TP.SEQUENCIAL_TITULO_PAGAR = AFP.SEQUENCIAL_TITULO_PAGAR"
+           " WHERE A.ID_ORDEM_COMPRA_GADO = OC.ID_ORDEM_COMPRA_GADO AND AFP.ID_ACERTO = A.ID_ACERTO AND "
+           + OrdensDoPeriodo();
+}
+
+// The orders' planned payment forms.
+QString PisoFormasPrevistas()
+{
+    return "SELECT COUNT(*) N, SUM(FP.DIAS) S" + kOrdensDoPeriodo +
+           " CROSS JOIN TALVO_PEC.FORMA_PAGAMENTO_ORDEM_COMPRA PO CROSS JOIN TALVO_MAT.FORMA_PAGAMENTO FP"
+           " WHERE PO.ID_ORDEM_COMPRA_GADO = OC.ID_ORDEM_COMPRA_GADO"
+           " AND FP.CODIGO_FORMA_PAGAMENTO = PO.CODIGO_FORMA_PAGAMENTO AND " + OrdensDoPeriodo();
+}
+
+// The quartering of the lots of the lot period.
+QString PisoQuarteio(const tdb::Dialect& d)
+{
+    return "SELECT COUNT(*) N, SUM(Q.PESO) S FROM TALVO_PEC.LOTE_ABATE LA CROSS JOIN TALVO_PEC.ORDEM_COMPRA_GADO OC"
+           " CROSS JOIN TALVO_PEC.REGISTRO_ABATE RA CROSS JOIN TALVO_PCP.QUARTEIO Q"
+           " WHERE OC.ID_ORDEM_COMPRA_GADO = LA.ID_ORDEM_COMPRA_GADO AND RA.ID_LOTE_ABATE = LA.ID_LOTE_ABATE"
+           " AND Q.ID_REGISTRO_ABATE = RA.ID_REGISTRO_ABATE AND " + Empresa("OC.CODIGO_EMPRESA") + " AND "
+           + AteOFimDoDia(d, "LA.DATA");
+}
+
+// The plant's routine once per settlement of the lot period's lots.
+QString PisoRotinaAcerto(const tdb::Dialect& d)
+{
+    return "SELECT COUNT(*) N, SUM(" + d.function("talvo_pec.pkg_acerto.valor_total_acerto", {"K.ID_ACERTO"}) + ") S"
+           " FROM (SELECT DISTINCT AL.ID_ACERTO FROM TALVO_PEC.LOTE_ABATE LA"
+           " CROSS JOIN TALVO_PEC.ORDEM_COMPRA_GADO OC CROSS JOIN TALVO_PEC.ACERTO_LOTE AL"
+           " WHERE OC.ID_ORDEM_COMPRA_GADO = LA.ID_ORDEM_COMPRA_GADO AND AL.ID_LOTE_ABATE = LA.ID_LOTE_ABATE AND "
+           + Empresa("OC.CODIGO_EMPRESA") + " AND " + AteOFimDoDia(d, "LA.DATA") + ") K";
+}
+
+// The settlements of the orders and their totals.
+QString PisoAcertos()
+{
+    return "SELECT COUNT(*) N, SUM(A.VALOR_TOTAL) S" + kOrdensDoPeriodo +
+           " CROSS JOIN TALVO_PEC.ACERTO A WHERE A.ID_ORDEM_COMPRA_GADO = OC.ID_ORDEM_COMPRA_GADO"
+           " AND A.CANCELADO = 0 AND " + OrdensDoPeriodo();
+}
+
+// The orders' suppliers with their cities, the advisers, the freight and
+// the commission.
+QString PisoFornecedoresOrdens()
+{
+    return "SELECT COUNT(*) N, SUM(OC.VALOR_FRETE + OC.VALOR_COMISSAO_CABECA + OC.KM_NEGOCIADO) S" + kOrdensDoPeriodo +
+           " CROSS JOIN TALVO_MAT.FORNECEDOR F"
+           " LEFT JOIN TALVO_FIN.CEP CEP ON CEP.CEP = F.CEP"
+           " LEFT JOIN TALVO_FIN.CIDADE CID ON CID.CODIGO = CEP.CODIGO_CIDADE"
+           " LEFT JOIN TALVO_PEC.ASSESSOR ASS ON ASS.ID_ASSESSOR = OC.ID_ASSESSOR"
+           " WHERE F.CODIGO_FORNECEDOR = OC.CODIGO_PECUARISTA AND " + OrdensDoPeriodo();
+}
+
+// The received invoice items of `periodo`, of the reception types `tipos`.
+QString PisoCompras(const QString& periodo, const QString& tipos)
+{
+    return "SELECT COUNT(*) N, SUM(I.VALOR_UNITARIO * I.PESO) S FROM TALVO_PCP.RECEPCAO_MATERIA_PRIMA R"
+           " JOIN TALVO_MAT.NOTA_ENTRADA_ITEM I ON I.SEQUENCIAL_NOTA_ENTRADA = R.SEQUENCIAL_NOTA_ENTRADA"
+           " AND I.SEQUENCIAL_ITEM = R.SEQUENCIAL_ITEM"
+           " JOIN TALVO_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = I.SEQUENCIAL_NOTA_ENTRADA"
+           " JOIN TALVO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO"
+           " WHERE " + Empresa("N.CODIGO_EMPRESA") + " AND " + periodo + tipos;
+}
+
+// The payables of the invoices received in the period (their terms).
+QString PisoTitulosCompras(const tdb::Dialect& d)
+{
+    return "SELECT COUNT(*) N, SUM(" + d.secondDiff("TP.DATA_VENCIMENTO_ORIGINAL", "TP.DATA_EMISSAO") + ") S"
+           " FROM TALVO_PCP.RECEPCAO_MATERIA_PRIMA R"
+           " JOIN TALVO_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = R.SEQUENCIAL_NOTA_ENTRADA"
+           " JOIN TALVO_FIN.TITULO_PAGAR TP ON TP.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA"
+           " WHERE " + Empresa("N.CODIGO_EMPRESA") + " AND " + NoPeriodo("R.DATA_RECEPCAO");
+}
+
+// The suppliers of the invoices received in the period, with their cities.
+QString PisoFornecedoresCompras()
+{
+    return "SELECT COUNT(*) N, SUM(CID.ID_CIDADE) S FROM TALVO_PCP.RECEPCAO_MATERIA_PRIMA R"
+           " JOIN TALVO_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = R.SEQUENCIAL_NOTA_ENTRADA"
+           " JOIN TALVO_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = N.CODIGO_FORNECEDOR"
+           " JOIN TALVO_FIN.CEP CEP ON CEP.CEP = F.CEP"
+           " JOIN TALVO_FIN.CIDADE CID ON CID.CODIGO = CEP.CODIGO_CIDADE"
+           " JOIN TALVO_MAT.ESTADO EST ON EST.UF = CID.UF"
+           " WHERE " + Empresa("N.CODIGO_EMPRESA") + " AND " + NoPeriodo("R.DATA_RECEPCAO");
+}
+
+// The sets as one statement: each branch read and summed on its own.
+QStringList PisoDosConjuntos(const QStringList& conjuntos)
+{
+    QStringList sql{"SELECT SUM(C.N), SUM(C.S) FROM ("};
+    for (int i = 0; i < conjuntos.size(); ++i)
+        sql << (i == 0 ? QStringLiteral("  ") : QStringLiteral("  UNION ALL ")) + conjuntos.at(i);
+    sql << ") C";
+    return sql;
+}
+
+// Runs a floor statement with the run's values; returns the rows it counted.
+int PassarPiso(const QStringList& sql, const FiltrosRelatorio& f)
+{
+    tdb::Query q;
+    q.setSql(sql);
+    q.setParam(QStringLiteral("CODIGO_EMPRESA"), f.CodigoEmpresa);
+    q.setParam(QStringLiteral("DATA_INICIAL"), QDateTime(f.DataInicial, QTime(0, 0)));
+    q.setParam(QStringLiteral("DATA_FINAL"), QDateTime(f.DataFinal, QTime(0, 0)));
+    q.open();
+    return q.isEmpty() ? 0 : q.field(0).AsInteger();
+}
+
+// The summary: its lines (the lot period's, then the slaughter period's not
+// among them, as the report reads them), the payment entries and planned
+// forms of the orders, the lots' quartering, the plant's routine per
+// settlement, the purchases of the purchase block and of the split, and
+// the purchases' payables for their terms.
 int PisoSintetico(const FiltrosRelatorio& f, const tdb::Dialect& d)
 {
-    return PassarPiso({SqlPisoAbate("LA.DATA BETWEEN :DATA_INICIAL AND " + d.endOfDay(":DATA_FINAL")),
-                       SqlPisoAbate("OC.DATA_ABATE BETWEEN :DATA_INICIAL AND :DATA_FINAL"),
-                       SqlPisoCompras("R.DATA_RECEPCAO BETWEEN :DATA_INICIAL AND " + d.endOfDay(":DATA_FINAL"),
-                                      " AND R.TIPO_RECEPCAO IN ('R', 'C', 'M')"),
-                       SqlPisoCompras("R.DATA_RECEPCAO BETWEEN :DATA_INICIAL AND :DATA_FINAL", QString())},
+    const QString porLote = AteOFimDoDia(d, "LA.DATA");
+    return PassarPiso(PisoDosConjuntos({
+                          PisoLinhas(QStringLiteral("LA"), porLote),
+                          PisoLinhas(QStringLiteral("OC"), NoPeriodo("OC.DATA_ABATE") + " AND NOT (" + porLote + ")"),
+                          PisoLancamentos(d),
+                          PisoFormasPrevistas(),
+                          PisoQuarteio(d),
+                          PisoRotinaAcerto(d),
+                          PisoCompras(AteOFimDoDia(d, "R.DATA_RECEPCAO"), " AND R.TIPO_RECEPCAO IN ('R', 'C', 'M')"),
+                          PisoCompras(NoPeriodo("R.DATA_RECEPCAO"), QString()),
+                          PisoTitulosCompras(d),
+                      }),
                       f);
 }
 
-int PisoAnalitico(const FiltrosRelatorio& f)
+// The analytical report: its lines, the orders' settlements, payment
+// entries and planned forms, the orders' suppliers, cities, advisers,
+// freight and commission, and the purchases with their payables, suppliers
+// and cities.
+int PisoAnalitico(const FiltrosRelatorio& f, const tdb::Dialect& d)
 {
-    return PassarPiso({SqlPisoAbateAnalitico(),
-                       SqlPisoCompras("R.DATA_RECEPCAO BETWEEN :DATA_INICIAL AND :DATA_FINAL",
-                                      " AND R.TIPO_RECEPCAO IN ('R', 'C', 'M')")},
+    return PassarPiso(PisoDosConjuntos({
+                          PisoLinhasAnalitico(),
+                          PisoAcertos(),
+                          PisoLancamentos(d),
+                          PisoFormasPrevistas(),
+                          PisoFornecedoresOrdens(),
+                          PisoCompras(NoPeriodo("R.DATA_RECEPCAO"), " AND R.TIPO_RECEPCAO IN ('R', 'C', 'M')"),
+                          PisoTitulosCompras(d),
+                          PisoFornecedoresCompras(),
+                      }),
                       f);
 }
 
@@ -312,7 +453,7 @@ const std::vector<Relatorio>& Relatorios()
         {QStringLiteral("summary"), [](const FiltrosRelatorio& f, Sessao& s) { return CorridaSintetica(f, s); },
          [](const FiltrosRelatorio& f, Sessao& s) { return PisoSintetico(f, s.dialeto()); }},
         {QStringLiteral("analytical"), [](const FiltrosRelatorio& f, Sessao&) { return CorridaAnalitica(f); },
-         [](const FiltrosRelatorio& f, Sessao&) { return PisoAnalitico(f); }},
+         [](const FiltrosRelatorio& f, Sessao& s) { return PisoAnalitico(f, s.dialeto()); }},
     };
     return relatorios;
 }
@@ -401,7 +542,8 @@ void MedirPdfEPrimeiraPagina(const Backend& backend, const FiltrosRelatorio& f)
 
 void ImprimirPisos()
 {
-    out() << "each report against its floor (one plain pass over the base rows of each of its statements), goal: within 2x"
+    out() << "each report against its floor (one plain pass over every set it reads, each read once and summed, nothing "
+             "joined), goal: within 1.5x"
           << Qt::endl;
     out() << QStringLiteral("%1 %2 %3 %4 %5 %6").arg(QStringLiteral("report"), -11).arg(QStringLiteral("period"), -9)
                  .arg(QStringLiteral("backend"), -9).arg(QStringLiteral("report_s"), 10).arg(QStringLiteral("floor_s"), 10)
@@ -437,8 +579,9 @@ struct Processo {
 const char* const kTime = "/usr/bin/time";
 
 // Runs rmbatch to its end; its time, CPU and, with `medirMemoria`, its peak
-// RSS (through kTime).
-Processo RodarProcesso(const QStringList& argumentos, bool medirMemoria = false)
+// RSS (through kTime). With `calado`, what it says on standard error (the
+// no-data warning of a run without data) is not shown.
+Processo RodarProcesso(const QStringList& argumentos, bool medirMemoria = false, bool calado = false)
 {
     const QString relatorioMemoria = QDir(QDir::tempPath()).filePath(QStringLiteral("rmbench_rss.txt"));
     std::vector<QByteArray> textos;
@@ -454,6 +597,8 @@ Processo RodarProcesso(const QStringList& argumentos, bool medirMemoria = false)
     posix_spawn_file_actions_t acoes;
     posix_spawn_file_actions_init(&acoes);
     posix_spawn_file_actions_addopen(&acoes, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    if (calado)
+        posix_spawn_file_actions_addopen(&acoes, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     Processo p;
     QElapsedTimer t;
     t.start();
@@ -495,53 +640,114 @@ QStringList ArgumentosPeriodo(const FiltrosRelatorio& f)
 
 void MedirMemoriaPdf(const QString& maior, const QDate& hoje);
 
-// rmbatch summary and analytical (JSON) of a year for company 1, backends in
-// turn, best of three; then the peak RSS of the analytical PDF of the larger
-// plant.
+// Where rmbatch reads a plant: the file, the server directly, or the server
+// through a transaction pooler (warm server connections).
+struct Fonte {
+    QString nome;
+    QStringList argumentos;
+};
+
+std::vector<Fonte> Fontes(const std::vector<Backend>& backends)
+{
+    std::vector<Fonte> fontes{{QStringLiteral("sqlite"), ArgumentosConexao(backends[0].conexao, QString())}};
+    const QString direto = qEnvironmentVariable("RMBENCH_PG_URL");
+    const QString pooler = qEnvironmentVariable("RMBENCH_SERVER_POOLED");
+    if (backends.size() > 1 && !direto.isEmpty())
+        fontes.push_back({QStringLiteral("direct"), {QStringLiteral("--server"), direto}});
+    if (backends.size() > 1 && !pooler.isEmpty())
+        fontes.push_back({QStringLiteral("pooled"), {QStringLiteral("--server"), pooler}});
+    return fontes;
+}
+
+// The best time and its CPU of `argumentos` per source, sources in turn;
+// exit 3 (no data) counts as done when `semDados`.
+struct MelhorProcesso {
+    double segundos = -1;
+    double cpu = -1;
+};
+
+std::vector<MelhorProcesso> RodarEmTurnos(const std::vector<Fonte>& fontes, const QStringList& argumentos, bool semDados,
+                                          int rodadas)
+{
+    std::vector<MelhorProcesso> melhor(fontes.size());
+    for (int rodada = 0; rodada < rodadas; ++rodada) {
+        for (size_t i = 0; i < fontes.size(); ++i) {
+            const Processo p = RodarProcesso(fontes[i].argumentos + argumentos, false, semDados);
+            if (p.saida != 0 && !(semDados && p.saida == 3)) {
+                out() << "  rmbatch on " << fontes[i].nome << " exited " << p.saida << Qt::endl;
+                continue;
+            }
+            if (melhor[i].segundos < 0 || p.segundos < melhor[i].segundos)
+                melhor[i] = {p.segundos, p.cpu};
+        }
+    }
+    return melhor;
+}
+
+int IndiceFonte(const std::vector<Fonte>& fontes, const QString& nome)
+{
+    for (size_t i = 0; i < fontes.size(); ++i)
+        if (fontes[i].nome == nome)
+            return int(i);
+    return -1;
+}
+
+// rmbatch summary and analytical (JSON) of a year for company 1, sources in
+// turn, best of kRodadasProcesso: on the file, on the server directly and
+// through the pooler. A new server session's cost (the "start") is the
+// direct run of a period without data less the pooled one. Goals: pooled
+// within 1.2x of SQLite; direct no more than 1.25 starts behind SQLite.
+// Then the peak RSS of the analytical PDF of the larger plant.
+constexpr int kRodadasProcesso = 5;
+
 void MedirProcessos(const std::vector<Backend>& backends, const Periodo& ano, const QString& maior, const QDate& hoje)
 {
     if (!QFileInfo::exists(Rmbatch())) {
         out() << "per process: no rmbatch at " << Rmbatch() << Qt::endl;
         return;
     }
-    const QStringList urls{QString(), qEnvironmentVariable("RMBENCH_PG_URL")};
     FiltrosRelatorio f = ano.filtros;
     f.CodigoEmpresa = 1;
+    FiltrosRelatorio vazio = f;  // a month decades before the plant's first day
+    vazio.DataInicial = QDate(hoje.year() - 30, 1, 1);
+    vazio.DataFinal = QDate(hoje.year() - 30, 1, 31);
+    const std::vector<Fonte> fontes = Fontes(backends);
+    const int sqlite = IndiceFonte(fontes, QStringLiteral("sqlite"));
+    const int direto = IndiceFonte(fontes, QStringLiteral("direct"));
+    const int pooler = IndiceFonte(fontes, QStringLiteral("pooled"));
     const QString json = QDir(QDir::tempPath()).filePath(QStringLiteral("rmbench_processo.json"));
-    out() << "per process: rmbatch --json, " << ano.nome << ", company 1, best of " << kRepeticoes
-          << ", backends in turn (goal: postgres within 1.2x)" << Qt::endl;
+    out() << "per process: rmbatch --json, " << ano.nome << ", company 1, best of " << kRodadasProcesso
+          << ", sources in turn; start = a new server session (direct less pooled, a period without data)" << Qt::endl;
     out() << QStringLiteral("%1").arg(QStringLiteral("mode"), -11);
-    for (const Backend& b : backends)
-        out() << QStringLiteral(" %1").arg(b.nome + QStringLiteral("_s"), 11);
-    out() << (backends.size() == 2 ? QStringLiteral("  pg/sqlite") : QString()) << Qt::endl;
-    // Under each time, the process's own CPU time in that run: the rest
-    // waited on the server (or the machine).
+    for (const Fonte& fonte : fontes)
+        out() << QStringLiteral(" %1").arg(fonte.nome + QStringLiteral("_s"), 10);
+    out() << QStringLiteral(" %1 %2 %3").arg(QStringLiteral("pooled/sqlite(<=1.2)"), 21).arg(QStringLiteral("start_s"), 8)
+                 .arg(QStringLiteral("(direct-sqlite)/start(<=1.25)"), 30)
+          << Qt::endl;
     for (const QString& modo : {QStringLiteral("summary"), QStringLiteral("analytical")}) {
-        std::vector<double> melhor(backends.size(), -1);
-        std::vector<double> cpu(backends.size(), -1);
-        for (int rodada = 0; rodada < kRepeticoes; ++rodada) {
-            for (size_t b = 0; b < backends.size(); ++b) {
-                const Processo p = RodarProcesso(ArgumentosConexao(backends[b].conexao, urls.value(int(b)))
-                                            + ArgumentosPeriodo(f)
-                                            + QStringList{QStringLiteral("--mode"), modo, QStringLiteral("--json"), json});
-                if (p.saida != 0) {
-                    out() << "  rmbatch " << modo << " on " << backends[b].nome << " exited " << p.saida << Qt::endl;
-                    continue;
-                }
-                if (melhor[b] < 0 || p.segundos < melhor[b]) {
-                    melhor[b] = p.segundos;
-                    cpu[b] = p.cpu;
-                }
-            }
-        }
+        const QStringList comum{QStringLiteral("--mode"), modo, QStringLiteral("--json"), json};
+        const auto cheio = RodarEmTurnos(fontes, ArgumentosPeriodo(f) + comum, false, kRodadasProcesso);
+        const auto semDados = RodarEmTurnos(fontes, ArgumentosPeriodo(vazio) + comum, true, kRodadasProcesso);
         out() << QStringLiteral("%1").arg(modo, -11);
-        for (double s : melhor)
-            out() << QStringLiteral(" %1").arg(Segundos(s), 11);
-        if (melhor.size() == 2)
-            out() << QStringLiteral("  %1").arg(QString::number(melhor[1] / std::max(melhor[0], 1e-6), 'f', 2));
-        out() << Qt::endl << QStringLiteral("%1").arg(QStringLiteral("  own cpu"), -11);
-        for (double s : cpu)
-            out() << QStringLiteral(" %1").arg(Segundos(s), 11);
+        for (const MelhorProcesso& m : cheio)
+            out() << QStringLiteral(" %1").arg(Segundos(m.segundos), 10);
+        const QString nada = QStringLiteral("-");
+        const double inicio = direto >= 0 && pooler >= 0 ? semDados[direto].segundos - semDados[pooler].segundos : -1;
+        out() << QStringLiteral(" %1").arg(pooler >= 0 ? QString::number(cheio[pooler].segundos / std::max(cheio[sqlite].segundos, 1e-6), 'f', 2) : nada, 21)
+              << QStringLiteral(" %1").arg(inicio >= 0 ? Segundos(inicio) : nada, 8)
+              << QStringLiteral(" %1").arg(direto >= 0 && inicio > 0
+                                               ? QString::number((cheio[direto].segundos - cheio[sqlite].segundos) / inicio, 'f', 2)
+                                               : nada,
+                                           30)
+              << Qt::endl;
+        // Under each time, the process's own CPU time in that run (the rest
+        // waited on the server or the machine); then the period without data.
+        out() << QStringLiteral("%1").arg(QStringLiteral("  own cpu"), -11);
+        for (const MelhorProcesso& m : cheio)
+            out() << QStringLiteral(" %1").arg(Segundos(m.cpu), 10);
+        out() << Qt::endl << QStringLiteral("%1").arg(QStringLiteral("  no data"), -11);
+        for (const MelhorProcesso& m : semDados)
+            out() << QStringLiteral(" %1").arg(Segundos(m.segundos), 10);
         out() << Qt::endl;
     }
     QFile::remove(json);
@@ -622,6 +828,67 @@ std::vector<Backend> Backends(const QString& arquivo, const char* variavel)
     return backends;
 }
 
+// ---- Plans without statistics ------------------------------------------------
+
+// The figures a clerk drills into from the summary of `f`: its first line of
+// the slaughter table, of the purchases and of the split by bracket.
+std::vector<VinculoAnalitico> VinculosDoResumo(const tdb::ConnectionSettings& conexao, const FiltrosRelatorio& f)
+{
+    Sessao sessao(conexao);
+    DadosSintetico dados;
+    dados.Executar(f, sessao.prazos());
+    std::vector<VinculoAnalitico> vinculos;
+    for (const QVariant& v : {VinculoAbate(dados.Q_Abate, 0), VinculoCompras(dados.Q_Compras, 0),
+                              VinculoResumo(dados.Q_ResumoPorPrazoPagamento, 0, dados.FaixasResumo())}) {
+        if (v.isValid() && !v.isNull())
+            vinculos.push_back(v.value<VinculoAnalitico>());
+    }
+    return vinculos;
+}
+
+int CorridaGraficos(const FiltrosRelatorio& f)
+{
+    DadosGraficos dados;
+    dados.Abrir(f);
+    return dados.Q_AbateMensal.rowCount() + dados.Q_ComprasMensal.rowCount();
+}
+
+int CorridaDetalhe(const FiltrosRelatorio& f, const VinculoAnalitico& v)
+{
+    DadosDetalhe dados;
+    dados.Executar(f, v);
+    return dados.Q_DetalheAbate.rowCount() + dados.Q_DetalheCompras.rowCount();
+}
+
+// Every report statement on a server plant restored without planner
+// statistics (pg_dump into a new database, nothing analysed since) against
+// the analysed plant it was restored from: the summary, the analytical
+// report, the charts and the drill-down of a slaughter, a purchase and a
+// bracket line. Goal: within 2x.
+void MedirSemEstatisticas(const tdb::ConnectionSettings& analisada, const char* variavel, const QString& planta,
+                          const std::vector<Periodo>& periodos)
+{
+    const auto semEstatisticas = Postgres(variavel);
+    if (!semEstatisticas)
+        return;
+    const std::vector<Backend> planos{{QStringLiteral("pg"), analisada}, {QStringLiteral("nostats"), *semEstatisticas}};
+    out() << planta << " on PostgreSQL restored without planner statistics against the analysed one (goal: within 2x)"
+          << Qt::endl;
+    Cabecalho(planos, QStringLiteral("nostats/pg"));
+    static const char* const kDetalhes[] = {"drill kind", "drill buy", "drill term"};
+    for (const Periodo& p : periodos) {
+        std::vector<Relatorio> relatorios = Relatorios();
+        relatorios.push_back({QStringLiteral("charts"), [](const FiltrosRelatorio& f, Sessao&) { return CorridaGraficos(f); }, {}});
+        const std::vector<VinculoAnalitico> vinculos = VinculosDoResumo(analisada, p.filtros);
+        for (const VinculoAnalitico& v : vinculos) {
+            relatorios.push_back({QString::fromLatin1(kDetalhes[int(v.tipo)]),
+                                  [v](const FiltrosRelatorio& f, Sessao&) { return CorridaDetalhe(f, v); }, {}});
+        }
+        for (const Relatorio& r : relatorios)
+            Linha(planos, r, p, false);
+    }
+}
+
 void Executar(const QStringList& args, const QDate& hoje)
 {
     QString arquivo = Argumento(args, QStringLiteral("--db"));
@@ -681,14 +948,12 @@ void Executar(const QStringList& args, const QDate& hoje)
     ImprimirPisos();
     MedirProcessos(bancada, periodos[1], maior, hoje);
 
-    const auto semEstatisticas = Postgres("RMBENCH_PG_NOSTATS_URL");
-    if (semEstatisticas && bancada.size() == 2) {
-        const std::vector<Backend> planos{{QStringLiteral("pg"), bancada[1].conexao}, {QStringLiteral("nostats"), *semEstatisticas}};
-        out() << "bench plant on PostgreSQL without planner statistics (as a bulk load leaves it) against the analysed one: one year"
-              << Qt::endl;
-        Cabecalho(planos, QStringLiteral("nostats/pg"));
-        for (const Relatorio& r : Relatorios())
-            Linha(planos, r, periodos[1], false);
+    if (bancada.size() == 2)
+        MedirSemEstatisticas(bancada[1].conexao, "RMBENCH_PG_NOSTATS_URL", QStringLiteral("bench plant"),
+                             {periodos[1], periodos[2]});
+    if (!maior.isEmpty()) {
+        if (const auto escala = Postgres("RMBENCH_PG_SCALED_URL"))
+            MedirSemEstatisticas(*escala, "RMBENCH_PG_SCALED_NOSTATS_URL", QStringLiteral("larger plant"), {periodos[1]});
     }
 
     for (const Backend& b : bancada)

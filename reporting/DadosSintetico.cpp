@@ -48,9 +48,9 @@ QStringList SqlColunasLinha()
         "        SELECT OC.CODIGO_EMPRESA,",
         "               LA.DATA,",
         "               OC.DATA_ABATE,",
-        "               E.ID_GRUPO_ESPECIE,",
-        "               E.ID_GENERO,",
-        "               E.SEXO,",
+        "               CL.ID_GRUPO_ESPECIE,",
+        "               CL.ID_GENERO,",
+        "               CL.SEXO,",
         "               A.ID_ACERTO,",
         "               OC.ID_ORDEM_COMPRA_GADO,",
         "               LA.ID_LOTE_ABATE,",
@@ -83,19 +83,13 @@ QStringList SqlOrigemLinha(Primeira primeira, const QStringList& condicoes)
         "         CROSS JOIN TALVO_PEC.ACERTO_LOTE AL",
         "         CROSS JOIN TALVO_PEC.ACERTO A",
         "         CROSS JOIN TALVO_PEC.LOTE_ABATE_PRECO LO",
-        "         CROSS JOIN TALVO_PEC.CLASSIFICACAO_PESAGEM CA",
-        "         CROSS JOIN TALVO_PEC.ESPECIE_GADO E",
-        "         CROSS JOIN TALVO_PEC.GRUPO_ESPECIE GE",
-        "         CROSS JOIN TALVO_PEC.GENERO G",
+        "         CROSS JOIN CLASSES CL",
         "         WHERE OC.ID_ORDEM_COMPRA_GADO = LA.ID_ORDEM_COMPRA_GADO",
         "           AND UC.CODIGO_EMPRESA = OC.CODIGO_EMPRESA",
         "           AND AL.ID_LOTE_ABATE = LA.ID_LOTE_ABATE",
         "           AND A.ID_ACERTO = AL.ID_ACERTO",
         "           AND LO.ID_LOTE_ABATE = LA.ID_LOTE_ABATE",
-        "           AND CA.ID_CLASSIFICACAO_PESAGEM = LO.ID_CLASSIFICACAO_PESAGEM",
-        "           AND E.ID_ESPECIE_GADO = CA.ID_ESPECIE_GADO",
-        "           AND GE.ID_GRUPO_ESPECIE = E.ID_GRUPO_ESPECIE",
-        "           AND G.ID_GENERO = E.ID_GENERO",
+        "           AND CL.ID_CLASSIFICACAO_PESAGEM = LO.ID_CLASSIFICACAO_PESAGEM",
         "           AND " + FiltroEmpresa("OC.CODIGO_EMPRESA"),
     };
     for (const QString& c : condicoes)
@@ -141,7 +135,11 @@ QStringList SqlLinhas(const LinhasLidas& lidas)
 
 // The sets a priced weighing line of a slaughter lot of a settlement that is
 // not cancelled needs, read once per report statement:
-//   UC       the purchase unit of each company the company filter keeps;
+//   UC       the name and purchase unit of each company the company filter
+//            keeps;
+//   CLASSES  per weighing class: its species' group and kind, with their
+//            names, and its sex (a class without them counts nowhere);
+//   NOMES    the names of each group and kind of CLASSES;
 //   LINHAS   the lines read (see LinhasLidas), with the ids of their
 //            species' group and kind, their sex and their gross value;
 //   ACERTOS  per settlement of the lines: the gross value of its lines
@@ -156,16 +154,19 @@ QStringList SqlLinhas(const LinhasLidas& lidas)
 //   QT       per lot with carcass lines (of the table's period) and class:
 //            the quartered weight.
 // Looked up per line instead, each set would run once for every line of the
-// period. A set reaches its tables per key of the lines (lookupJoin): on a
-// server that has no statistics of the plant yet, a plain join would read
-// every payment entry of the plant.
+// period. A set reaches its tables per key of the lines (lookupJoin, and
+// lookupLeftJoin for an entry's payable): on a server that has no statistics
+// of the plant yet, a plain join would read every payment entry or payable
+// of the plant, of every year, for a report of one month.
 // The lines come first in every join (CROSS JOIN fixes the order on SQLite):
 // without statistics SQLite starts from the smallest table, the six species,
 // and reads the period's lots once per species.
 // The lines keep only ids; the descriptions are joined to the sums, so the
-// sorts and sums carry narrow rows. The species' group and kind and the
-// company are still joined to each line (without their texts): a line
-// without them counts nowhere, not even in its settlement's gross value.
+// sorts and sums carry narrow rows. The classes and the companies are still
+// joined to each line (without their texts): a line without them counts
+// nowhere, not even in its settlement's gross value. They are small sets
+// read once: joined as the plant's tables, on a server without statistics
+// each line read the species, groups and kinds again.
 // The term averages whole seconds and divides by a day once, so that an
 // average of exactly k + 1/2 days reaches ROUND as exactly that. Amounts
 // multiply before they divide (weight x price / 15, gross x total / sum): a
@@ -176,10 +177,25 @@ QStringList SqlConjuntosAbate(const tdb::Dialect& d, const LinhasLidas& lidas, Q
     QStringList sql = {
         "WITH UC AS MATERIALIZED (",
         "        SELECT EMP.CODIGO_EMPRESA,",
+        "               EMP.RAZAO_SOCIAL,",
         "               " + d.function("talvo_pec.pkg_param_ordem_compra_gado.unidade_compra", {"EMP.CODIGO_EMPRESA"})
             + " UNIDADE_COMPRA",
         "          FROM TALVO_FIS.EMPRESA EMP",
         "         WHERE " + FiltroEmpresa("EMP.CODIGO_EMPRESA") + "),",
+        "     CLASSES AS MATERIALIZED (",
+        "        SELECT CA.ID_CLASSIFICACAO_PESAGEM, E.ID_GRUPO_ESPECIE, GE.DESCRICAO DESCRICAO_GRUPO_ESPECIE,",
+        "               E.ID_GENERO, G.DESCRICAO DESCRICAO_GENERO, E.SEXO",
+        "          FROM TALVO_PEC.CLASSIFICACAO_PESAGEM CA",
+        "         CROSS JOIN TALVO_PEC.ESPECIE_GADO E",
+        "         CROSS JOIN TALVO_PEC.GRUPO_ESPECIE GE",
+        "         CROSS JOIN TALVO_PEC.GENERO G",
+        "         WHERE E.ID_ESPECIE_GADO = CA.ID_ESPECIE_GADO",
+        "           AND GE.ID_GRUPO_ESPECIE = E.ID_GRUPO_ESPECIE",
+        "           AND G.ID_GENERO = E.ID_GENERO),",
+        "     NOMES AS MATERIALIZED (",
+        "        SELECT DISTINCT CLASSES.ID_GRUPO_ESPECIE, CLASSES.DESCRICAO_GRUPO_ESPECIE, CLASSES.ID_GENERO,",
+        "               CLASSES.DESCRICAO_GENERO",
+        "          FROM CLASSES),",
     };
     sql << SqlLinhas(lidas);
     sql << "     ACERTOS AS MATERIALIZED (" << "        SELECT LINHAS.ID_ACERTO,";
@@ -204,7 +220,8 @@ QStringList SqlConjuntosAbate(const tdb::Dialect& d, const LinhasLidas& lidas, Q
         "                       FROM CHAVES_ORDEM K",
         "                       " + d.lookupJoin("TALVO_PEC.ACERTO", "A", "A.ID_ORDEM_COMPRA_GADO = K.ID_ORDEM_COMPRA_GADO"),
         "                       " + d.lookupJoin("TALVO_PEC.ACERTO_FORMA_PAGAMENTO", "AFP", "AFP.ID_ACERTO = A.ID_ACERTO"),
-        "                       LEFT JOIN TALVO_FIN.TITULO_PAGAR TP ON TP.SEQUENCIAL_TITULO_PAGAR = AFP.SEQUENCIAL_TITULO_PAGAR",
+        "                       " + d.lookupLeftJoin("TALVO_FIN.TITULO_PAGAR", "TP",
+                                                "TP.SEQUENCIAL_TITULO_PAGAR = AFP.SEQUENCIAL_TITULO_PAGAR"),
         "                       LEFT JOIN TALVO_MAT.FORMA_PAGAMENTO FP ON FP.CODIGO_FORMA_PAGAMENTO = AFP.CODIGO_FORMA_PAGAMENTO",
         "                      GROUP BY K.ID_ORDEM_COMPRA_GADO) PA",
         "            ON PA.ID_ORDEM_COMPRA_GADO = K.ID_ORDEM_COMPRA_GADO",
@@ -270,11 +287,10 @@ QStringList SqlLinhasComConjuntos(const tdb::Dialect& d, const QString& margem, 
 QStringList SqlDescricoes()
 {
     return {
-        " CROSS JOIN TALVO_PEC.GRUPO_ESPECIE GE",
-        " CROSS JOIN TALVO_PEC.GENERO G",
-        " CROSS JOIN TALVO_FIS.EMPRESA EMP",
-        " WHERE GE.ID_GRUPO_ESPECIE = B.ID_GRUPO_ESPECIE",
-        "   AND G.ID_GENERO = B.ID_GENERO",
+        " CROSS JOIN NOMES N",
+        " CROSS JOIN UC EMP",
+        " WHERE N.ID_GRUPO_ESPECIE = B.ID_GRUPO_ESPECIE",
+        "   AND N.ID_GENERO = B.ID_GENERO",
         "   AND EMP.CODIGO_EMPRESA = B.CODIGO_EMPRESA",
     };
 }
@@ -285,16 +301,24 @@ QStringList SqlDescricoes()
 QStringList SqlLinhasAbate(const tdb::Dialect& d, const QString& filtroPeriodo)
 {
     QStringList sql = SqlConjuntosAbate(d, {filtroPeriodo, QString()}, Quarteio::Com);
-    sql << "SELECT B.CODIGO_EMPRESA, EMP.RAZAO_SOCIAL, B.DATA, B.DATA_ABATE, B.SEXO,"
-        << "       B.ID_GRUPO_ESPECIE, GE.DESCRICAO DESCRICAO_GRUPO_ESPECIE, B.ID_GENERO, G.DESCRICAO DESCRICAO_GENERO,"
-        << "       B.ID_ACERTO, B.ID_ORDEM_COMPRA_GADO, B.ID_LOTE_ABATE,"
-        << "       B.CABECAS, B.PESO_CABECA, B.CABECAS_VIVO, B.PESO_VIVO, B.CABECAS_MORTO, B.PESO_MORTO, B.PESO_BRUTO,"
-        << "       B.PESO_QUARTEIO, B.PRAZO_MEDIO, B.VALOR_BRUTO, B.VALOR_ACERTO, B.SOMA_BRUTO, B.VALOR_TOTAL"
-        << "  FROM (SELECT L.*, O.PRAZO_MEDIO, AC.VALOR_ACERTO, AC.SOMA_BRUTO,"
+    // The valued lines are a set of their own. As a sub-select they would be
+    // merged with the join to the names (and with whatever a caller joins to
+    // them): a join condition on a line tells the planner that the sets'
+    // rows without a line drop out, and it turns their full joins back into
+    // joins it may loop over, once per line.
+    sql.last() += QLatin1Char(',');
+    sql << "     VALORADAS AS MATERIALIZED ("
+        << "        SELECT L.*, O.PRAZO_MEDIO, AC.VALOR_ACERTO, AC.SOMA_BRUTO,"
         << "               " + kQuarteioDaLinha + " PESO_QUARTEIO,"
         << "               " + ValorDaLinha() + " VALOR_TOTAL";
     sql << SqlLinhasComConjuntos(d, "        ", Quarteio::Com);
-    sql.last() += QStringLiteral(") B");
+    sql.last() += QStringLiteral(")");
+    sql << "SELECT B.CODIGO_EMPRESA, EMP.RAZAO_SOCIAL, B.DATA, B.DATA_ABATE, B.SEXO,"
+        << "       B.ID_GRUPO_ESPECIE, N.DESCRICAO_GRUPO_ESPECIE, B.ID_GENERO, N.DESCRICAO_GENERO,"
+        << "       B.ID_ACERTO, B.ID_ORDEM_COMPRA_GADO, B.ID_LOTE_ABATE,"
+        << "       B.CABECAS, B.PESO_CABECA, B.CABECAS_VIVO, B.PESO_VIVO, B.CABECAS_MORTO, B.PESO_MORTO, B.PESO_BRUTO,"
+        << "       B.PESO_QUARTEIO, B.PRAZO_MEDIO, B.VALOR_BRUTO, B.VALOR_ACERTO, B.SOMA_BRUTO, B.VALOR_TOTAL"
+        << "  FROM VALORADAS B";
     sql << SqlDescricoes();
     sql << " ORDER BY B.ID_ACERTO";
     return sql;
@@ -318,8 +342,8 @@ const QString kGruposPorPrazo =
 QStringList SqlGruposAbate(const tdb::Dialect& d, const QString& marca = QString())
 {
     QStringList sql = {
-        "SELECT B.CODIGO_EMPRESA, B.DATA, B.ID_GRUPO_ESPECIE, B.ID_GENERO, G.DESCRICAO DESCRICAO_GENERO, B.SEXO,",
-        "       GE.DESCRICAO DESCRICAO_GRUPO_ESPECIE, B.DATA_ABATE, EMP.RAZAO_SOCIAL, B.PRAZO_MEDIO,",
+        "SELECT B.CODIGO_EMPRESA, B.DATA, B.ID_GRUPO_ESPECIE, B.ID_GENERO, N.DESCRICAO_GENERO, B.SEXO,",
+        "       N.DESCRICAO_GRUPO_ESPECIE, B.DATA_ABATE, EMP.RAZAO_SOCIAL, B.PRAZO_MEDIO,",
         "       B.CABECAS, B.PESO_CABECA, B.CABECAS_VIVO, B.PESO_VIVO, B.CABECAS_MORTO, B.PESO_MORTO, B.PESO_BRUTO,",
         "       B.PESO_QUARTEIO, B.VALOR_TOTAL",
         "  FROM (SELECT L.CODIGO_EMPRESA, L.DATA, L.ID_GRUPO_ESPECIE, L.ID_GENERO, L.SEXO, L.DATA_ABATE, O.PRAZO_MEDIO,",

@@ -10,6 +10,7 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "reporting/DadosAnalitico.h"
+#include "reporting/DadosGraficos.h"
 #include "reporting/DadosSintetico.h"
 #include "reporting/PrazoPagamento.h"
 #include "support/PgCluster.h"
@@ -181,32 +182,47 @@ TEST_F(PlanosSemEstatisticas, ThePlantHasNoStatistics)
 }
 
 // The payment term of a line averages the payment entries of its order's
-// settlements. Read by a hash join, the sub-select reads every payment entry
-// of the plant for each line; looked up per settlement, only the order's.
-TEST_F(PlanosSemEstatisticas, SummaryLooksThePaymentEntriesUpPerSettlement)
+// settlements, each with its payable; the split's purchases take theirs from
+// their invoice's payables. Read by a hash join, a set reads every payment
+// entry or payable of the plant (of every year) for one report; looked up
+// through the keys of the period's rows, only theirs. The summary and the
+// charts, which read the same sets, each case on both.
+TEST_F(PlanosSemEstatisticas, SummaryLooksThePaymentEntriesAndPayablesUpByTheirKeys)
 {
     tdb::Query prazos;
     CarregarPrazoPagamento(prazos);
     DadosSintetico dados;
     dados.Executar(UmAno(), prazos);
     ASSERT_GT(dados.Q_Abate.rowCount(), 0);
+    DadosGraficos graficos;
+    graficos.Abrir(UmAno());
+    ASSERT_GT(graficos.Q_AbateMensal.rowCount(), 0);
 
-    const QString entradas = QStringLiteral("acerto_forma_pagamento");
-    for (tdb::Query* q : {&dados.Q_AbateEValores}) {
-        SCOPED_TRACE(q->objectName().toStdString());
+    struct Caso {
+        const char* tabela;
+        const char* indice;  // the index a look-up reads it through
+    };
+    const Caso casos[] = {
+        {"acerto_forma_pagamento", "ix_acerto_forma_pagamento_acerto"},
+        {"titulo_pagar", "titulo_pagar_pkey"},
+    };
+    for (tdb::Query* q : {&dados.Q_AbateEValores, &graficos.Q_AbateMensal}) {
         const QJsonObject plano = Plano(*database, *q);
-        int porIndice = 0;
-        Percorrer(plano, {}, [&](const QJsonObject& no, const Lugar& lugar) {
-            if (no[QLatin1String("Relation Name")].toString() != entradas && no[QLatin1String("Index Name")].toString()
-                    != QLatin1String("ix_acerto_forma_pagamento_acerto"))
-                return;
-            const QString tipo = no[QLatin1String("Node Type")].toString();
-            EXPECT_NE(tipo.toStdString(), "Seq Scan") << "payment entries read whole"
-                                                       << (lugar.emSubPlano ? " in a sub-select" : "");
-            if (tipo.contains(QLatin1String("Index Scan")))
-                ++porIndice;
-        });
-        EXPECT_GE(porIndice, 1) << "no lookup of the payment entries through their settlement's index";
+        for (const Caso& caso : casos) {
+            SCOPED_TRACE(q->objectName().toStdString() + " " + caso.tabela);
+            int porIndice = 0;
+            Percorrer(plano, {}, [&](const QJsonObject& no, const Lugar& lugar) {
+                const bool daTabela = no[QLatin1String("Relation Name")].toString() == QLatin1String(caso.tabela);
+                const bool doIndice = no[QLatin1String("Index Name")].toString() == QLatin1String(caso.indice);
+                if (!daTabela && !doIndice)
+                    return;
+                const QString tipo = no[QLatin1String("Node Type")].toString();
+                EXPECT_NE(tipo.toStdString(), "Seq Scan") << "read whole" << (lugar.emSubPlano ? " in a sub-select" : "");
+                if (doIndice && tipo.contains(QLatin1String("Index Scan")))
+                    ++porIndice;
+            });
+            EXPECT_GE(porIndice, 1) << "no look-up through " << caso.indice;
+        }
     }
     prazos.close();
 }
@@ -214,7 +230,10 @@ TEST_F(PlanosSemEstatisticas, SummaryLooksThePaymentEntriesUpPerSettlement)
 // The summary reads the period's lines once and joins sets it derives from
 // them (per settlement, per order, per lot). Those have no statistics: a
 // planner that loops over one of them for each row of another does work
-// quadratic in the period.
+// quadratic in the period. The same sets serve the charts and the
+// drill-down's lines and groups, each a statement of its own; a condition
+// around a statement that reaches its lines (the drill-down joins them to
+// their lots and orders) must not turn a set's join back into a loop.
 TEST_F(PlanosSemEstatisticas, SummaryNeverLoopsOverASetItDerived)
 {
     tdb::Query prazos;
@@ -222,10 +241,21 @@ TEST_F(PlanosSemEstatisticas, SummaryNeverLoopsOverASetItDerived)
     DadosSintetico dados;
     dados.Executar(UmAno(), prazos);
     ASSERT_GT(dados.Q_Abate.rowCount(), 0);
+    DadosGraficos graficos;
+    graficos.Abrir(UmAno());
+    const tdb::Dialect& d = database->dialect();
+    tdb::Query linhas;
+    linhas.setObjectName(QStringLiteral("drill-down lines"));
+    linhas.setSql(SqlLinhasAbateSintetico(d, OrigemTabelas(d).PeriodoAbate));
+    DefinirParametrosSintetico(linhas, UmAno());
+    tdb::Query grupos;
+    grupos.setObjectName(QStringLiteral("drill-down groups"));
+    grupos.setSql(SqlAbateAgrupadoSintetico(d, OrigemDivisaoPorPrazo().PeriodoAbate));
+    DefinirParametrosSintetico(grupos, UmAno());
 
     const QStringList derivados{QStringLiteral("linhas"), QStringLiteral("acertos"), QStringLiteral("chaves_ordem"),
                                 QStringLiteral("ordens"), QStringLiteral("qt")};
-    for (tdb::Query* q : {&dados.Q_AbateEValores}) {
+    for (tdb::Query* q : {&dados.Q_AbateEValores, &graficos.Q_AbateMensal, &linhas, &grupos}) {
         SCOPED_TRACE(q->objectName().toStdString());
         int lidos = 0;
         Percorrer(Plano(*database, *q), {}, [&](const QJsonObject& no, const Lugar& lugar) {

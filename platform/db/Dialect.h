@@ -45,6 +45,9 @@ public:
     // looked up through that index once per row before it, whatever the
     // planner believes about the table's size.
     virtual QString lookupJoin(const QString& table, const QString& alias, const QString& condition) const = 0;
+    // The same look-up as "LEFT JOIN table alias ON condition": a row before
+    // it without a match keeps its place, with empty columns of the table.
+    virtual QString lookupLeftJoin(const QString& table, const QString& alias, const QString& condition) const = 0;
     // The join keyword for two sets a statement derives itself (a grouped
     // sub-select, a common table), which have no index and no statistics,
     // joined on equal keys. Rows of the right set that match nothing may

@@ -90,6 +90,11 @@ QString PostgresDialect::lookupJoin(const QString& table, const QString& alias, 
     return QStringLiteral("CROSS JOIN LATERAL (SELECT * FROM %1 %2 WHERE %3 OFFSET 0) %2").arg(table, alias, condition);
 }
 
+QString PostgresDialect::lookupLeftJoin(const QString& table, const QString& alias, const QString& condition) const
+{
+    return QStringLiteral("LEFT JOIN LATERAL (SELECT * FROM %1 %2 WHERE %3 OFFSET 0) %2 ON TRUE").arg(table, alias, condition);
+}
+
 // A full join can only be hashed or merged. On a plant without statistics
 // the planner takes every derived set for a single row and would loop over
 // one set for each row of the other, which is quadratic in the period.

@@ -29,6 +29,7 @@ public:
     QString dayDiff(const QString& later, const QString& earlier) const override;
     QString secondDiff(const QString& later, const QString& earlier) const override;
     QString lookupJoin(const QString& table, const QString& alias, const QString& condition) const override;
+    QString lookupLeftJoin(const QString& table, const QString& alias, const QString& condition) const override;
     QString derivedSetJoin() const override;
     QString rowNumber(const QString& tableAlias) const override;
     QString searchKey(const QString& expr) const override;

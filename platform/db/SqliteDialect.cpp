@@ -455,6 +455,11 @@ QString SqliteDialect::lookupJoin(const QString& table, const QString& alias, co
     return QStringLiteral("JOIN %1 %2 ON %3").arg(table, alias, condition);
 }
 
+QString SqliteDialect::lookupLeftJoin(const QString& table, const QString& alias, const QString& condition) const
+{
+    return QStringLiteral("LEFT JOIN %1 %2 ON %3").arg(table, alias, condition);
+}
+
 // SQLite indexes a derived set for the join by itself.
 QString SqliteDialect::derivedSetJoin() const
 {
